@@ -1,0 +1,75 @@
+#include "console.h"
+
+#include "cp437.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J";
+
+} // namespace
+
+console::console(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {}
+
+console::~console() { flush(); }
+
+// Queues bytes; on a terminal the caller flushes after each print.
+void console::emit(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (len_ == buffer_.size()) {
+            flush();
+        }
+        std::size_t n = std::min(bytes.size(), buffer_.size() - len_);
+        std::memcpy(buffer_.data() + len_, bytes.data(), n);
+        len_ += n;
+        bytes.remove_prefix(n);
+    }
+}
+
+void console::print(std::string_view bytes) {
+    if (!terminal_) {
+        emit(bytes);
+        return;
+    }
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80) {
+            emit(bytes.substr(plain, i - plain));
+            emit(cp437_utf8(b));
+            plain = i + 1;
+        }
+    }
+    emit(bytes.substr(plain));
+    flush();
+}
+
+void console::clear_screen() {
+    if (terminal_) {
+        emit(clear_sequence);
+        flush();
+    }
+}
+
+bool console::flush() {
+    const char* p = buffer_.data();
+    std::size_t left = len_;
+    while (left > 0 && !failed_) {
+        ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failed_ = true;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    len_ = 0;
+    return !failed_;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The console of both programs: standard output, not CR LF translated. On a terminal every
+// print shows at once, bytes 0x80 to 0xFF appear as their code page 437 characters and the
+// screen clear is a real one; anywhere else the bytes go out as they are, buffered, and the
+// screen clear writes nothing.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+class console {
+  public:
+    /// Decides once whether fd is a terminal.
+    explicit console(int fd = 1);
+    console(const console&) = delete;
+    console& operator=(const console&) = delete;
+    ~console();
+
+    void print(std::string_view bytes);
+    /// Blanks the screen and puts the cursor at the top-left corner.
+    void clear_screen();
+    /// Writes what is buffered; false when any console write has failed.
+    bool flush();
+
+  private:
+    void emit(std::string_view bytes);
+
+    int fd_;
+    bool terminal_;
+    bool failed_ = false;
+    std::size_t len_ = 0;
+    std::array<char, 8 * 1024> buffer_{};
+};

@@ -1,0 +1,93 @@
+#include "control.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view log = ".log";
+constexpr std::string_view config_open_failed = "ERROR! Opening tarvick.cfg\a";
+constexpr std::string_view date_open_failed = "ERROR! Opening Date File\a";
+constexpr std::string_view log_open_failed = "ERROR! opening log file\a";
+constexpr std::string_view date_create_failed = "ERROR! opening date.now\a";
+
+// Reads the first line of a control file, up to limit characters, into buf (size > limit).
+// The buffer keeps its old content when the file is empty.
+template <std::size_t N>
+file_status read_first_line(const char* path, std::array<char, N>& buf, std::size_t limit) {
+    static_assert(N > 0);
+    text_reader in;
+    if (!in.open(path)) {
+        return file_status::open_failed;
+    }
+    limit = limit < N - 1 ? limit : N - 1;
+    std::size_t n = in.read_line(buf.data(), limit);
+    if (n > 0) {
+        buf[n] = '\0';
+    }
+    return in.close() ? file_status::ok : file_status::io_failed;
+}
+
+} // namespace
+
+name_buffer daily_log_name(const ddate& d) {
+    name_buffer name{};
+    // The values are bounded to two digits each, so the name is always ten characters.
+    std::snprintf(name.data(), name.size(), "%02u%02u%02u%.4s", unsigned{d.month} % 100U,
+                  unsigned{d.day} % 100U, unsigned{d.year} % 100U, log.data());
+    return name;
+}
+
+file_status write_date_semaphore(const ddate& d) {
+    name_buffer name = daily_log_name(d);
+    std::array<char, log_name_len + 1> line{};
+    std::memcpy(line.data(), name.data(), log_name_len);
+    line[log_name_len] = '\n';
+    return write_text_file(date_file, text_writer::mode::create,
+                           std::string_view(line.data(), line.size()));
+}
+
+file_status write_log_directory(std::string_view directory) {
+    return write_text_file(config_file, text_writer::mode::create, directory);
+}
+
+file_status read_log_directory(console& con, path_buffer& logfile) {
+    file_status s = read_first_line(config_file, logfile, directory_max);
+    if (s == file_status::open_failed) {
+        con.print(config_open_failed);
+    }
+    return s;
+}
+
+file_status read_daily_log_name(console& con, name_buffer& filename) {
+    file_status s = read_first_line(date_file, filename, log_name_len);
+    if (s == file_status::open_failed) {
+        con.print(date_open_failed);
+    }
+    return s;
+}
+
+bool open_daily_log(console& con, path_buffer& logfile, const name_buffer& filename,
+                    text_reader& log) {
+    std::size_t dir = strnlen(logfile.data(), logfile.size() - 1);
+    std::size_t name = strnlen(filename.data(), filename.size() - 1);
+    // The buffer is sized for the longest directory text plus the longest name.
+    std::size_t room = logfile.size() - 1 - dir;
+    name = name < room ? name : room;
+    std::memcpy(logfile.data() + dir, filename.data(), name);
+    logfile[dir + name] = '\0';
+    if (!log.open(logfile.data())) {
+        con.print(log_open_failed);
+        return false;
+    }
+    return true;
+}
+
+file_status get_date(console& con) {
+    con.clear_screen();
+    file_status s = write_date_semaphore(local_date());
+    if (s == file_status::open_failed) {
+        con.print(date_create_failed);
+    }
+    return s;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The two control files that the setup writes and every daily run reads: tarvick.cfg holds the
+// log directory, date.now the name of the daily log the next run processes.
+
+#include "clock.h"
+#include "console.h"
+#include "text_file.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+/// Characters of the log directory that a reader takes from tarvick.cfg.
+inline constexpr std::size_t directory_max = 79;
+/// Characters of a daily-log name: MMDDYY.log.
+inline constexpr std::size_t log_name_len = 10;
+
+/// The log directory, then the directory joined with the daily-log name: room for both.
+using path_buffer = std::array<char, directory_max + log_name_len + 1>;
+/// A daily-log name and its terminating zero.
+using name_buffer = std::array<char, log_name_len + 1>;
+
+inline constexpr const char* config_file = "tarvick.cfg";
+inline constexpr const char* date_file = "date.now";
+
+/// The daily-log name of a date, MMDDYY.log, and its terminating zero.
+name_buffer daily_log_name(const ddate& d);
+
+/// Rewrites date.now with the daily-log name of d and a line end.
+file_status write_date_semaphore(const ddate& d);
+/// Rewrites tarvick.cfg with exactly the directory text, no line end.
+file_status write_log_directory(std::string_view directory);
+
+/// Fills logfile with the directory text (up to 79 characters, a line end kept);
+/// reports a failed open on the console and leaves logfile as it was.
+file_status read_log_directory(console& con, path_buffer& logfile);
+/// Fills filename with the daily-log name (up to 10 characters); reports a failed open.
+file_status read_daily_log_name(console& con, name_buffer& filename);
+/// Appends filename to logfile and opens that path; reports a failed open.
+bool open_daily_log(console& con, path_buffer& logfile, const name_buffer& filename,
+                    text_reader& log);
+/// Clears the screen and stores today's daily-log name in date.now; reports a failed open.
+file_status get_date(console& con);

@@ -1,0 +1,181 @@
+#include "text_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char ctrl_z = 0x1A;
+
+// Writes all of data, retrying short writes and interrupted calls.
+bool write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+text_reader::~text_reader() { close(); }
+
+bool text_reader::open(const char* path) {
+    close();
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // A directory opens on POSIX, but it is no file to read: the open fails as it would on DOS.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    done_ = false;
+    failed_ = false;
+    pos_ = len_ = 0;
+    return true;
+}
+
+// Makes at least want bytes available from pos_ unless the data ends first. The unread tail
+// moves to the front of the block, so a line never straddles two refills.
+bool text_reader::fill(std::size_t want) {
+    while (len_ - pos_ < want && !done_) {
+        if (pos_ > 0) {
+            std::memmove(block_.data(), block_.data() + pos_, len_ - pos_);
+            len_ -= pos_;
+            pos_ = 0;
+        }
+        ssize_t n = ::read(fd_, block_.data() + len_, block_.size() - len_);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failed_ = n < 0;
+            done_ = true;
+            break;
+        }
+        auto* fresh = block_.data() + len_;
+        const void* z = std::memchr(fresh, ctrl_z, static_cast<std::size_t>(n));
+        if (z != nullptr) {
+            n = static_cast<const char*>(z) - fresh;
+            done_ = true;
+        }
+        len_ += static_cast<std::size_t>(n);
+    }
+    return len_ > pos_;
+}
+
+std::size_t text_reader::read_line(char* out, std::size_t limit) {
+    if (fd_ < 0 || limit == 0) {
+        return 0;
+    }
+    // limit characters take at most limit + 1 bytes: the last may be a CR LF pair.
+    if (!fill(limit + 1)) {
+        return 0;
+    }
+    const char* start = block_.data() + pos_;
+    std::size_t avail = len_ - pos_;
+    std::size_t window = avail < limit + 1 ? avail : limit + 1;
+    const void* hit = std::memchr(start, '\n', window);
+    std::size_t take;     // bytes consumed
+    std::size_t deliver;  // characters delivered
+    bool line_end = false;
+    if (hit != nullptr) {
+        auto lf = static_cast<std::size_t>(static_cast<const char*>(hit) - start);
+        bool pair = lf > 0 && start[lf - 1] == '\r';
+        std::size_t chars = (pair ? lf - 1 : lf) + 1;
+        if (chars <= limit) {
+            take = lf + 1;
+            deliver = chars;
+            line_end = true;
+        } else {
+            take = deliver = limit;
+        }
+    } else {
+        take = deliver = window < limit ? window : limit;
+    }
+    std::size_t copy = line_end ? deliver - 1 : deliver;
+    std::memcpy(out, start, copy);
+    if (line_end) {
+        out[copy] = '\n';
+    }
+    pos_ += take;
+    return deliver;
+}
+
+bool text_reader::close() {
+    if (fd_ < 0) {
+        return true;
+    }
+    bool ok = ::close(fd_) == 0 && !failed_;
+    fd_ = -1;
+    return ok;
+}
+
+text_writer::~text_writer() { close(); }
+
+bool text_writer::open(const char* path, mode m) {
+    close();
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (m == mode::create ? O_TRUNC : O_APPEND);
+    fd_ = ::open(path, flags, 0666);
+    failed_ = false;
+    len_ = 0;
+    return fd_ >= 0;
+}
+
+void text_writer::flush() {
+    if (len_ > 0 && !failed_ && !write_all(fd_, buffer_.data(), len_)) {
+        failed_ = true;
+    }
+    len_ = 0;
+}
+
+void text_writer::write(std::string_view text) {
+    for (char c : text) {
+        if (c == '\n') {
+            put('\r');
+        }
+        put(c);
+    }
+}
+
+void text_writer::repeat(char byte, std::size_t count) {
+    while (count-- > 0) {
+        if (byte == '\n') {
+            put('\r');
+        }
+        put(byte);
+    }
+}
+
+bool text_writer::close() {
+    if (fd_ < 0) {
+        return true;
+    }
+    flush();
+    bool ok = ::close(fd_) == 0 && !failed_;
+    fd_ = -1;
+    return ok;
+}
+
+file_status write_text_file(const char* path, text_writer::mode m, std::string_view text) {
+    text_writer out;
+    if (!out.open(path, m)) {
+        return file_status::open_failed;
+    }
+    out.write(text);
+    return out.close() ? file_status::ok : file_status::io_failed;
+}

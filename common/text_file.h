@@ -1,0 +1,76 @@
+#pragma once
+// DOS text files on every platform. Writing turns each LF into CR LF and passes every other
+// byte through; reading turns CR LF into one LF, keeps a lone CR as an ordinary character and
+// stops for good at the first Ctrl-Z. Buffers are fixed, so memory does not grow with a file.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+/// How one file fared: a failed open is what the console reports, the rest only the exit status.
+enum class file_status { ok, open_failed, io_failed };
+
+/// A file opened with "r". An open of a missing file or of a directory fails.
+class text_reader {
+  public:
+    text_reader() = default;
+    text_reader(const text_reader&) = delete;
+    text_reader& operator=(const text_reader&) = delete;
+    ~text_reader();
+
+    /// Opens path for reading; false when it is missing, unreadable or a directory.
+    bool open(const char* path);
+    bool is_open() const { return fd_ >= 0; }
+    /// Delivers up to limit characters into out, stopping after a line end, which is kept as
+    /// '\n'. Returns the number delivered; 0 means the data is over (or a read failed).
+    std::size_t read_line(char* out, std::size_t limit);
+    /// Closes the file; false when a read or the close failed.
+    bool close();
+
+  private:
+    bool fill(std::size_t want);
+
+    int fd_ = -1;
+    bool done_ = false;   // end of file, Ctrl-Z or a failed read: nothing more comes
+    bool failed_ = false; // a read failed
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    std::array<char, 64 * 1024> block_{};
+};
+
+/// A file opened with "w" (created or emptied) or "a" (created or appended to at its end).
+class text_writer {
+  public:
+    enum class mode { create, append };
+
+    text_writer() = default;
+    text_writer(const text_writer&) = delete;
+    text_writer& operator=(const text_writer&) = delete;
+    ~text_writer();
+
+    /// Opens path; false when it cannot be created or opened for writing.
+    bool open(const char* path, mode m);
+    /// Queues bytes, each LF as CR LF; the bytes reach the file when the buffer fills or at close.
+    void write(std::string_view text);
+    /// Writes one byte count times, for the speed bars.
+    void repeat(char byte, std::size_t count);
+    /// Writes what is queued and closes; false when any write or the close failed.
+    bool close();
+
+  private:
+    void put(char byte) {
+        if (len_ == buffer_.size()) {
+            flush();
+        }
+        buffer_[len_++] = byte;
+    }
+    void flush();
+
+    int fd_ = -1;
+    bool failed_ = false;
+    std::size_t len_ = 0;
+    std::array<char, 8 * 1024> buffer_{};
+};
+
+/// Opens, writes and closes in one step: the common shape of every small output file.
+file_status write_text_file(const char* path, text_writer::mode m, std::string_view text);

@@ -1,0 +1,3 @@
+// kestrin: the setup utility. Not yet written.
+
+int main() { return 0; }

@@ -1,0 +1,39 @@
+#pragma once
+// The counters and captured text of one scan, filled by the scan and read by the bulletins.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+/// A count or a sum. It stops at the largest value instead of wrapping, so a busy day never
+/// shows a negative figure.
+using tally = std::int32_t;
+inline constexpr tally tally_max = INT32_MAX;
+
+/// Adds a non-negative amount to t, saturating at tally_max.
+constexpr void tally_add(tally& t, tally amount) {
+    t = amount > tally_max - t ? tally_max : t + amount;
+}
+
+/// The connect speeds, in the order the counts are kept and the bulletin lists them.
+inline constexpr std::array<std::string_view, 19> rate = {
+    "300bps",   "1200bps",  "1275bps",  "2400bps",  "4800bps",  "7200bps",  "9600bps",
+    "12000bps", "14400bps", "16800bps", "19200bps", "21600bps", "24000bps", "26400bps",
+    "28800bps", "38400bps", "57600bps", "64000bps", "115200bps",
+};
+
+/// Slots of the logoff sums: one per field position of a logoff line.
+inline constexpr std::size_t logoff_slots = 11;
+/// Room for the captured new-user name: 29 characters and the terminating zero.
+inline constexpr std::size_t username_size = 30;
+
+struct run_tallies {
+    tally connection = 0;
+    std::array<tally, rate.size()> connect_rate{};
+    tally new_num = 0;
+    std::array<char, username_size> username{};
+    tally errors = 0;
+    tally line_count = 1;
+    std::array<tally, logoff_slots> logoff_stats{};
+};

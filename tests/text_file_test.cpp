@@ -1,0 +1,113 @@
+#include "text_file.h"
+
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Reads a whole file with the bounded line read and returns each delivered piece.
+std::vector<std::string> read_lines(const std::filesystem::path& p, std::size_t limit) {
+    text_reader in;
+    EXPECT_TRUE(in.open(p.c_str()));
+    std::vector<std::string> lines;
+    std::string buf(limit, '\0');
+    while (std::size_t n = in.read_line(buf.data(), limit)) {
+        lines.emplace_back(buf.data(), n);
+    }
+    EXPECT_TRUE(in.close());
+    return lines;
+}
+
+struct line_case {
+    const char* name;
+    std::string disk;
+    std::size_t limit;
+    std::vector<std::string> lines;
+};
+
+TEST(TextReader, LinesFromDosText) {
+    const std::string s79(79, 'a');
+    const std::string s80(80, 'b');
+    const std::string s200(200, 'c');
+    const line_case cases[] = {
+        {"crlf", "ab\r\ncd\r\n", 80, {"ab\n", "cd\n"}},
+        {"lone lf", "ab\ncd\n", 80, {"ab\n", "cd\n"}},
+        {"lone cr", "a\rb\r\n", 80, {"a\rb\n"}},
+        {"cr cr lf", "a\r\r\n", 80, {"a\r\n"}},
+        {"cr at end", "ab\r", 80, {"ab\r"}},
+        {"ctrl-z ends", "ab\r\ncd\x1a" "ef\r\n", 80, {"ab\n", "cd"}},
+        {"ctrl-z first", "\x1a" "ab\r\n", 80, {}},
+        {"last line open", "ab\r\ncd", 80, {"ab\n", "cd"}},
+        {"empty", "", 80, {}},
+        {"nul kept", std::string("a\0b\r\n", 5), 80, {std::string("a\0b\n", 4)}},
+        {"79 and line end", s79 + "\r\n", 80, {s79 + "\n"}},
+        {"80 and line end", s80 + "\r\n", 80, {s80, "\n"}},
+        {"200 and line end", s200 + "\r\n", 80, {s200.substr(0, 80), s200.substr(0, 80),
+                                                  s200.substr(0, 40) + "\n"}},
+        {"limit 10 stops short", "122494.log\r\n", 10, {"122494.log", "\n"}},
+        {"limit 79 of 100", std::string(100, 'd'), 79, {std::string(79, 'd'),
+                                                        std::string(21, 'd')}},
+    };
+    for (const auto& c : cases) {
+        test::scratch_dir dir;
+        test::write_file(dir / "f", c.disk);
+        EXPECT_EQ(read_lines(dir / "f", c.limit), c.lines) << c.name;
+    }
+}
+
+TEST(TextReader, LineEndAcrossBlockBoundary) {
+    // A CR LF pair split by the reader's refill must still be one line end.
+    test::scratch_dir dir;
+    std::string disk;
+    std::vector<std::string> want;
+    for (int i = 0; disk.size() < 200 * 1024; ++i) {
+        std::string line(static_cast<std::size_t>(i % 83), 'x');
+        disk += line + "\r\n";
+        if (line.size() < 80) {
+            want.push_back(line + "\n");
+        } else {
+            want.push_back(line.substr(0, 80));
+            want.push_back(line.substr(80) + "\n");
+        }
+    }
+    test::write_file(dir / "f", disk);
+    EXPECT_EQ(read_lines(dir / "f", 80), want);
+}
+
+TEST(TextReader, OpenFails) {
+    test::scratch_dir dir;
+    text_reader in;
+    EXPECT_FALSE(in.open((dir / "missing").c_str()));
+    EXPECT_FALSE(in.open(dir.path().c_str())) << "a directory is no file to read";
+}
+
+TEST(TextWriter, ModesAndTranslation) {
+    test::scratch_dir dir;
+    auto f = dir / "f";
+    EXPECT_EQ(write_text_file(f.c_str(), text_writer::mode::append, "a\n\x01h\xB3\r"),
+              file_status::ok);
+    EXPECT_EQ(test::read_file(f), "a\r\n\x01h\xB3\r") << "append creates a missing file";
+    test::write_file(f, "old\x1a");
+    EXPECT_EQ(write_text_file(f.c_str(), text_writer::mode::append, "new\n"), file_status::ok);
+    EXPECT_EQ(test::read_file(f), "old\x1anew\r\n") << "a Ctrl-Z at the end stays";
+    EXPECT_EQ(write_text_file(f.c_str(), text_writer::mode::create, "x"), file_status::ok);
+    EXPECT_EQ(test::read_file(f), "x") << "create empties";
+}
+
+TEST(TextWriter, Failures) {
+    test::scratch_dir dir;
+    EXPECT_EQ(write_text_file(dir.path().c_str(), text_writer::mode::create, "x"),
+              file_status::open_failed);
+    EXPECT_EQ(write_text_file("/dev/full", text_writer::mode::append, "x\n"),
+              file_status::io_failed);
+    text_writer big;
+    ASSERT_TRUE(big.open("/dev/full", text_writer::mode::append));
+    big.repeat('\xFE', 100000);
+    EXPECT_FALSE(big.close()) << "a write that fails before close is remembered";
+}
+
+} // namespace
