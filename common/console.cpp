@@ -15,7 +15,9 @@ constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J";
 
 console::console(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {}
 
-console::~console() { flush(); }
+console::~console() {
+    flush();
+}
 
 // Queues bytes; on a terminal the caller flushes after each print.
 void console::emit(std::string_view bytes) {

@@ -29,5 +29,5 @@ class console {
     bool terminal_;
     bool failed_ = false;
     std::size_t len_ = 0;
-    std::array<char, 8 * 1024> buffer_{};
+    std::array<char, 8192> buffer_{};
 };

@@ -1,6 +1,5 @@
 #include "control.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -32,9 +31,15 @@ file_status read_first_line(const char* path, std::array<char, N>& buf, std::siz
 
 name_buffer daily_log_name(const ddate& d) {
     name_buffer name{};
-    // The values are bounded to two digits each, so the name is always ten characters.
-    std::snprintf(name.data(), name.size(), "%02u%02u%02u%.4s", unsigned{d.month} % 100U,
-                  unsigned{d.day} % 100U, unsigned{d.year} % 100U, log.data());
+    // Each field is reduced to two digits, so the name is always ten characters.
+    const unsigned fields[] = {d.month, d.day, d.year};
+    char* out = name.data();
+    for (unsigned f : fields) {
+        f %= 100U;
+        *out++ = static_cast<char>('0' + f / 10U);
+        *out++ = static_cast<char>('0' + f % 10U);
+    }
+    log.copy(out, log.size());
     return name;
 }
 

@@ -28,7 +28,9 @@ bool write_all(int fd, const char* data, std::size_t size) {
 
 } // namespace
 
-text_reader::~text_reader() { close(); }
+text_reader::~text_reader() {
+    close();
+}
 
 bool text_reader::open(const char* path) {
     close();
@@ -90,8 +92,8 @@ std::size_t text_reader::read_line(char* out, std::size_t limit) {
     std::size_t avail = len_ - pos_;
     std::size_t window = avail < limit + 1 ? avail : limit + 1;
     const void* hit = std::memchr(start, '\n', window);
-    std::size_t take;     // bytes consumed
-    std::size_t deliver;  // characters delivered
+    std::size_t take;    // bytes consumed
+    std::size_t deliver; // characters delivered
     bool line_end = false;
     if (hit != nullptr) {
         auto lf = static_cast<std::size_t>(static_cast<const char*>(hit) - start);
@@ -125,7 +127,9 @@ bool text_reader::close() {
     return ok;
 }
 
-text_writer::~text_writer() { close(); }
+text_writer::~text_writer() {
+    close();
+}
 
 bool text_writer::open(const char* path, mode m) {
     close();

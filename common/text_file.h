@@ -35,7 +35,7 @@ class text_reader {
     bool failed_ = false; // a read failed
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
-    std::array<char, 64 * 1024> block_{};
+    std::array<char, 65536> block_{};
 };
 
 /// A file opened with "w" (created or emptied) or "a" (created or appended to at its end).
@@ -69,7 +69,7 @@ class text_writer {
     int fd_ = -1;
     bool failed_ = false;
     std::size_t len_ = 0;
-    std::array<char, 8 * 1024> buffer_{};
+    std::array<char, 8192> buffer_{};
 };
 
 /// Opens, writes and closes in one step: the common shape of every small output file.

@@ -18,8 +18,8 @@ constexpr void tally_add(tally& t, tally amount) {
 
 /// The connect speeds, in the order the counts are kept and the bulletin lists them.
 inline constexpr std::array<std::string_view, 19> rate = {
-    "300bps",   "1200bps",  "1275bps",  "2400bps",  "4800bps",  "7200bps",  "9600bps",
-    "12000bps", "14400bps", "16800bps", "19200bps", "21600bps", "24000bps", "26400bps",
+    "300bps",   "1200bps",  "1275bps",  "2400bps",  "4800bps",   "7200bps",  "9600bps",
+    "12000bps", "14400bps", "16800bps", "19200bps", "21600bps",  "24000bps", "26400bps",
     "28800bps", "38400bps", "57600bps", "64000bps", "115200bps",
 };
 

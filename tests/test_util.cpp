@@ -51,8 +51,7 @@ run_result run_in(const std::filesystem::path& dir, const char* program, std::st
     if (pid == 0) {
         int in = open((io / "stdin").c_str(), O_RDONLY);
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            chdir(dir.c_str()) != 0) {
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(dir.c_str()) != 0) {
             _exit(127);
         }
         execl(program, program, static_cast<char*>(nullptr));
@@ -76,16 +75,15 @@ std::string first_difference(std::string_view expected, std::string_view actual)
         std::size_t from = at < 16 ? 0 : at - 16;
         for (std::size_t i = from; i < s.size() && i < at + 16; ++i) {
             char hex[8];
-            std::snprintf(hex, sizeof hex, i == at ? "[%02x]" : " %02x",
-                          static_cast<unsigned char>(s[i]));
+            (void)std::snprintf(hex, sizeof hex, i == at ? "[%02x]" : " %02x",
+                                static_cast<unsigned char>(s[i]));
             line += hex;
         }
         return line;
     };
     std::ostringstream m;
-    m << "first difference at byte " << at << " (expected " << expected.size()
-      << " bytes, actual " << actual.size() << ")\n  expected:" << dump(expected)
-      << "\n  actual:  " << dump(actual);
+    m << "first difference at byte " << at << " (expected " << expected.size() << " bytes, actual "
+      << actual.size() << ")\n  expected:" << dump(expected) << "\n  actual:  " << dump(actual);
     return m.str();
 }
 

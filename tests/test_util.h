@@ -29,8 +29,8 @@ std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, std::string_view bytes);
 
 struct run_result {
-    int status = -1;     // the exit status, or -1 when the program did not exit normally
-    std::string output;  // everything written to standard output
+    int status = -1;    // the exit status, or -1 when the program did not exit normally
+    std::string output; // everything written to standard output
 };
 
 /// Runs program with no arguments in dir, feeding input to its standard input.
@@ -46,5 +46,5 @@ std::string crlf(std::string_view lf_text);
 } // namespace test
 
 /// Compares two byte strings and shows where they part.
-#define EXPECT_BYTES(expected, actual)                                                           \
+#define EXPECT_BYTES(expected, actual)                                                             \
     EXPECT_TRUE((expected) == (actual)) << test::first_difference((expected), (actual))

@@ -39,18 +39,30 @@ TEST(TextReader, LinesFromDosText) {
         {"lone cr", "a\rb\r\n", 80, {"a\rb\n"}},
         {"cr cr lf", "a\r\r\n", 80, {"a\r\n"}},
         {"cr at end", "ab\r", 80, {"ab\r"}},
-        {"ctrl-z ends", "ab\r\ncd\x1a" "ef\r\n", 80, {"ab\n", "cd"}},
-        {"ctrl-z first", "\x1a" "ab\r\n", 80, {}},
+        {"ctrl-z ends",
+         "ab\r\ncd\x1a"
+         "ef\r\n",
+         80,
+         {"ab\n", "cd"}},
+        {"ctrl-z first",
+         "\x1a"
+         "ab\r\n",
+         80,
+         {}},
         {"last line open", "ab\r\ncd", 80, {"ab\n", "cd"}},
         {"empty", "", 80, {}},
         {"nul kept", std::string("a\0b\r\n", 5), 80, {std::string("a\0b\n", 4)}},
         {"79 and line end", s79 + "\r\n", 80, {s79 + "\n"}},
         {"80 and line end", s80 + "\r\n", 80, {s80, "\n"}},
-        {"200 and line end", s200 + "\r\n", 80, {s200.substr(0, 80), s200.substr(0, 80),
-                                                  s200.substr(0, 40) + "\n"}},
+        {"200 and line end",
+         s200 + "\r\n",
+         80,
+         {s200.substr(0, 80), s200.substr(0, 80), s200.substr(0, 40) + "\n"}},
         {"limit 10 stops short", "122494.log\r\n", 10, {"122494.log", "\n"}},
-        {"limit 79 of 100", std::string(100, 'd'), 79, {std::string(79, 'd'),
-                                                        std::string(21, 'd')}},
+        {"limit 79 of 100",
+         std::string(100, 'd'),
+         79,
+         {std::string(79, 'd'), std::string(21, 'd')}},
     };
     for (const auto& c : cases) {
         test::scratch_dir dir;
@@ -64,7 +76,7 @@ TEST(TextReader, LineEndAcrossBlockBoundary) {
     test::scratch_dir dir;
     std::string disk;
     std::vector<std::string> want;
-    for (int i = 0; disk.size() < 200 * 1024; ++i) {
+    for (int i = 0; disk.size() < std::size_t{200} * 1024; ++i) {
         std::string line(static_cast<std::size_t>(i % 83), 'x');
         disk += line + "\r\n";
         if (line.size() < 80) {
