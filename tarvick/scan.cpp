@@ -1,5 +1,157 @@
 #include "scan.h"
 
-bool scan_daily_log(console& /*con*/, text_reader& /*log*/, run_tallies& /*t*/) {
+#include "log_line.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+namespace {
+
+// Event codes, in the first word of a log line.
+constexpr std::string_view connect = "@";
+constexpr std::string_view new_start = "N";
+constexpr std::string_view new_user = "N+";
+constexpr std::string_view disconnect = "@-";
+// Its first character, standing second on a line, marks an error line.
+constexpr std::string_view any_error = "!";
+
+constexpr std::string_view progress_mark = "\xFE";
+
+constexpr const char* new_user_file = "newuser.asc";
+constexpr const char* error_file = "error.asc";
+constexpr std::string_view new_user_open_failed = "ERROR! opening newuser.asc\a";
+// The message keeps its long-standing wording, though the file is error.asc.
+constexpr std::string_view error_open_failed = "ERROR! opening allerror.asc\a";
+
+// A hex escape swallows every hex digit after it, so the codes \x01b and \x01c are split.
+constexpr std::string_view new_user_entry = "\x01n\x01"
+                                            "c\xC3\xC4\x01h\xC4\xC4\x01n\x01h\xC4\xC4 \x01"
+                                            "b%s";
+constexpr std::string_view error_entry = "\x01r\x01hLine # %d\t\x01gError #%d\n\x01"
+                                         "b%s";
+
+// Characters of one read: 79 and the line end, or 80 of a longer line.
+constexpr std::size_t line_max = 80;
+// Room for any filled entry: the longer template, two ten-digit numbers and a whole line.
+constexpr std::size_t entry_size = 192;
+
+using entry_buffer = std::array<char, entry_size>;
+
+// Fills tmpl into out: each %d takes the next of numbers, %s takes text. The templates are
+// this file's own constants, so every conversion has its argument.
+std::string_view fill(entry_buffer& out, std::string_view tmpl,
+                      std::initializer_list<tally> numbers, std::string_view text) {
+    std::size_t len = 0;
+    auto put = [&](std::string_view s) {
+        std::size_t n = std::min(s.size(), out.size() - len);
+        std::copy_n(s.data(), n, out.data() + len);
+        len += n;
+    };
+    const tally* number = numbers.begin();
+    while (!tmpl.empty()) {
+        std::size_t pct = tmpl.find('%');
+        put(tmpl.substr(0, pct));
+        if (pct == std::string_view::npos || pct + 1 == tmpl.size()) {
+            break;
+        }
+        if (tmpl[pct + 1] == 'd' && number != numbers.end()) {
+            std::array<char, 12> digits{};
+            auto r = std::to_chars(digits.data(), digits.data() + digits.size(), *number++);
+            put(std::string_view(digits.data(), static_cast<std::size_t>(r.ptr - digits.data())));
+        } else if (tmpl[pct + 1] == 's') {
+            put(text);
+        }
+        tmpl.remove_prefix(pct + 2);
+    }
+    return {out.data(), len};
+}
+
+// Appends one entry to path with its own open and close, so it is on disk before the next
+// log line is read; a failed open is reported with message.
+bool append_entry(console& con, const char* path, std::string_view message,
+                  std::string_view entry) {
+    file_status s = write_text_file(path, text_writer::mode::append, entry);
+    if (s == file_status::open_failed) {
+        con.print(message);
+    }
+    return s == file_status::ok;
+}
+
+bool append_new_user_entry(console& con, std::string_view name) {
+    entry_buffer buf;
+    return append_entry(con, new_user_file, new_user_open_failed,
+                        fill(buf, new_user_entry, {}, name));
+}
+
+bool append_error_entry(console& con, tally line_number, tally error_number,
+                        std::string_view line) {
+    entry_buffer buf;
+    return append_entry(con, error_file, error_open_failed,
+                        fill(buf, error_entry, {line_number, error_number}, line));
+}
+
+void count_connect(std::string_view line, run_tallies& t) {
+    tally_add(t.connection, 1);
+    // A speed that carries the line end is not in the table, so it counts no speed.
+    std::string_view speed = word_at(line, 7);
+    const auto* row = std::find(rate.begin(), rate.end(), speed);
+    if (row != rate.end()) {
+        tally_add(t.connect_rate[static_cast<std::size_t>(row - rate.begin())], 1);
+    }
+}
+
+void count_logoff(console& con, std::string_view line, run_tallies& t) {
+    con.print(progress_mark);
+    // Such a call still shows its mark, but none of its figures count.
+    if (word_at(line, 3).starts_with('s')) {
+        return;
+    }
+    // Fields past the last slot are shown nowhere, so they are not looked for.
+    std::array<std::string_view, logoff_slots> fields{};
+    std::size_t count = split_fields(line, fields);
+    for (std::size_t i = 0; i < count; ++i) {
+        tally_add(t.logoff_stats[i], field_value(fields[i]));
+    }
+}
+
+// Handles one log line; false when its entry could not be written. The line is never cut:
+// words and fields are views into it, so the entries quote it whole.
+bool handle_line(console& con, std::string_view line, run_tallies& t) {
+    // The event code carries the line end when nothing follows it, so "N+" at the end of a
+    // line is no confirmation; the codes differ, so at most one rule applies.
+    std::string_view code = word_at(line, 0);
+    if (code == connect) {
+        count_connect(line, t);
+    } else if (code == new_start) {
+        capture_name(line, t.username);
+    } else if (code == new_user) {
+        tally_add(t.new_num, 1);
+        return append_new_user_entry(con, t.username.data());
+    } else if (line.size() > 1 && line[1] == any_error[0]) {
+        tally_add(t.errors, 1);
+        return append_error_entry(con, t.line_count, t.errors, line);
+    } else if (code == disconnect) {
+        count_logoff(con, line, t);
+    }
     return true;
+}
+
+} // namespace
+
+bool scan_daily_log(console& con, text_reader& log, run_tallies& t) {
+    bool ok = true;
+    std::array<char, line_max + 1> readline{};
+    while (std::size_t n = log.read_line(readline.data(), line_max)) {
+        // A NUL ends the line's text; what follows it in this read is passed over.
+        std::string_view line(readline.data(), n);
+        line = line.substr(0, line.find('\0'));
+        ok &= handle_line(con, line, t);
+        tally_add(t.line_count, 1);
+    }
+    return ok;
 }
