@@ -1,3 +1,85 @@
-// kestrin: the setup utility. Not yet written.
+// kestrin: the setup utility. It asks where the board keeps its daily logs, stores the answer
+// in tarvick.cfg and names today's daily log in date.now, so that the first run of tarvick
+// processes the log of the setup day.
 
-int main() { return 0; }
+#include "clock.h"
+#include "console.h"
+#include "console_input.h"
+#include "control.h"
+#include "text_file.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view where_prompt = "Where Are Your Log Files Located?\n";
+constexpr std::string_view backslash_prompt = "\tPlease **Include** The Trailing Backslash\n\n";
+constexpr std::string_view too_long_message = "ERROR! Log directory longer than 79 characters\n";
+constexpr std::string_view read_failed_message = "ERROR! reading the log directory\n";
+constexpr std::string_view config_create_failed = "ERROR! opening tarvick.cfg";
+constexpr std::string_view getting_date = "Getting Current Date\n";
+constexpr std::string_view writing_date = "Writing Date Semaphore File\n";
+constexpr std::string_view date_create_failed = "ERROR! opening date.now";
+constexpr std::string_view complete = "Configuration Complete\n\n\n";
+
+// The directory text as typed: as much as tarvick reads back from tarvick.cfg, and a zero.
+using directory_buffer = std::array<char, directory_max + 1>;
+
+// Asks for the log directory and reads the answer into logfile. False when the answer cannot
+// be used; the console then says why, and the old setup must stay as it was.
+bool ask_log_directory(console& con, directory_buffer& logfile) {
+    con.clear_screen();
+    con.print(where_prompt);
+    con.print(backslash_prompt);
+    // Off a terminal the console buffers, and the question must stand before the wait.
+    con.flush();
+    switch (read_word(logfile)) {
+    case word_status::ok:
+        return true;
+    case word_status::too_long:
+        con.print(too_long_message);
+        return false;
+    case word_status::read_failed:
+        con.print(read_failed_message);
+        return false;
+    }
+    return false;
+}
+
+// Writes tarvick.cfg; a failed create is reported, and the setup goes on to the date.
+bool store_log_directory(console& con, const directory_buffer& logfile) {
+    file_status s = write_log_directory(logfile.data());
+    if (s == file_status::open_failed) {
+        con.print(config_create_failed);
+    }
+    return s == file_status::ok;
+}
+
+// Writes the first date.now, naming the daily log of today.
+bool store_date(console& con) {
+    con.print(getting_date);
+    ddate today = local_date();
+    con.print(writing_date);
+    file_status s = write_date_semaphore(today);
+    if (s == file_status::open_failed) {
+        con.print(date_create_failed);
+    }
+    return s == file_status::ok;
+}
+
+} // namespace
+
+int main() {
+    console con;
+    directory_buffer logfile{};
+    if (!ask_log_directory(con, logfile)) {
+        con.flush();
+        return 1;
+    }
+    bool ok = store_log_directory(con, logfile);
+    ok &= store_date(con);
+    con.print(complete);
+    ok &= con.flush();
+    return ok ? 0 : 1;
+}
