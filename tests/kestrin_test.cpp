@@ -1,0 +1,165 @@
+// The setup run end to end: the built kestrin in a scratch directory, its standard input given,
+// tarvick.cfg, date.now and the console compared byte for byte.
+
+#include "clock.h"
+#include "control.h"
+
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string prompts =
+    "Where Are Your Log Files Located?\n\tPlease **Include** The Trailing Backslash\n\n";
+const std::string getting = "Getting Current Date\nWriting Date Semaphore File\n";
+const std::string complete = "Configuration Complete\n\n\n";
+const std::string done = prompts + getting + complete;
+const std::string too_long = prompts + "ERROR! Log directory longer than 79 characters\n";
+
+// What an earlier setup left behind.
+const std::string old_cfg = "C:\\OLD\\BOARD\\LOGS\\";
+const std::string old_date = "010100.log\r\n";
+
+std::string semaphore(const ddate& d) {
+    return test::crlf(std::string(daily_log_name(d).data()) + "\n");
+}
+
+// date.now as a setup between the two dates must have left it.
+bool names_today(const std::string& disk, const ddate& before, const ddate& after) {
+    return disk == semaphore(before) || disk == semaphore(after);
+}
+
+struct setup_case {
+    const char* name;
+    std::string input;
+    const char* blocked;            // a directory stands where this file goes
+    std::optional<std::string> cfg; // tarvick.cfg afterwards; none: as before the run
+    std::string output;
+    bool earlier_setup; // old tarvick.cfg and date.now in place
+    bool date_written;  // date.now names today; otherwise it is as before
+    int status;
+};
+
+TEST(Kestrin, Setup) {
+    const std::string s79(79, 'L');
+    const std::string s80(80, 'L');
+    const setup_case cases[] = {
+        {"blanks before, words after", "  D:\\LOGS\\ and more words\r\n", nullptr, "D:\\LOGS\\",
+         done, false, true, 0},
+        {"empty lines first", "\n\r\n  \n\tD:\\LOGS\\\n", nullptr, "D:\\LOGS\\", done, false, true,
+         0},
+        {"no trailing backslash kept", "D:\\LOGS\n", nullptr, "D:\\LOGS", done, false, true, 0},
+        {"79 characters whole", s79 + "\n", nullptr, s79, done, false, true, 0},
+        {"80 characters refused", s80 + "\n", nullptr, std::nullopt, too_long, true, false, 1},
+        {"80 characters, nothing there", s80, nullptr, std::nullopt, too_long, false, false, 1},
+        {"empty input", "", nullptr, "", done, false, true, 0},
+        {"only white space", " \n\n\t\r\n", nullptr, "", done, true, true, 0},
+        {"second run replaces both", "/srv/bbs/logs/\n", nullptr, "/srv/bbs/logs/", done, true,
+         true, 0},
+        {"date.now cannot be created", "D:\\LOGS\\\n", "date.now", "D:\\LOGS\\",
+         prompts + getting + "ERROR! opening date.now" + complete, true, false, 1},
+        {"tarvick.cfg cannot be created", "D:\\LOGS\\\n", "tarvick.cfg", std::nullopt,
+         prompts + "ERROR! opening tarvick.cfg" + getting + complete, true, true, 1},
+    };
+    for (const auto& c : cases) {
+        test::scratch_dir dir;
+        if (c.earlier_setup) {
+            test::write_file(dir / "tarvick.cfg", old_cfg);
+            test::write_file(dir / "date.now", old_date);
+        }
+        if (c.blocked != nullptr) {
+            std::filesystem::remove(dir / c.blocked);
+            std::filesystem::create_directory(dir / c.blocked);
+        }
+        const std::string cfg_before = test::read_file(dir / "tarvick.cfg");
+        const std::string date_before = test::read_file(dir / "date.now");
+
+        const ddate before = local_date();
+        test::run_result r = test::run_in(dir.path(), KESTRIN_BIN, c.input);
+        const ddate after = local_date();
+
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_BYTES(c.output, r.output) << c.name;
+        EXPECT_BYTES(c.cfg.value_or(cfg_before), test::read_file(dir / "tarvick.cfg")) << c.name;
+        const std::string date = test::read_file(dir / "date.now");
+        if (c.date_written) {
+            EXPECT_TRUE(names_today(date, before, after)) << c.name << ": " << date;
+        } else {
+            EXPECT_BYTES(date_before, date) << c.name;
+        }
+    }
+}
+
+// Runs kestrin in dir with standard input and output on the given paths, for the inputs and
+// outputs that run_in does not make.
+int run_redirected(const test::scratch_dir& dir, const char* in, const char* out) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int i = open(in, O_RDONLY);
+        int o = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (i < 0 || o < 0 || dup2(i, 0) < 0 || dup2(o, 1) < 0 || chdir(dir.path().c_str()) != 0) {
+            _exit(127);
+        }
+        execl(KESTRIN_BIN, KESTRIN_BIN, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// A console that cannot be written to is a failed setup, even when both files were written.
+TEST(Kestrin, ConsoleWriteFails) {
+    test::scratch_dir dir;
+    test::write_file(dir / "in", "D:\\LOGS\\\n");
+    const ddate before = local_date();
+    EXPECT_EQ(run_redirected(dir, (dir / "in").c_str(), "/dev/full"), 1);
+    const ddate after = local_date();
+    EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
+    EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after));
+}
+
+// An answer that could not be read is not taken for an empty one: the old setup stays.
+TEST(Kestrin, InputReadFails) {
+    test::scratch_dir dir;
+    test::write_file(dir / "tarvick.cfg", old_cfg);
+    test::write_file(dir / "date.now", old_date);
+    EXPECT_EQ(run_redirected(dir, dir.path().c_str(), (dir / "out").c_str()), 1);
+    EXPECT_BYTES(prompts + "ERROR! reading the log directory\n", test::read_file(dir / "out"));
+    EXPECT_BYTES(old_cfg, test::read_file(dir / "tarvick.cfg"));
+    EXPECT_BYTES(old_date, test::read_file(dir / "date.now"));
+}
+
+// A fresh installation: the setup names the log directory and today's log, and the first
+// daily run finds that log there and processes it.
+TEST(Kestrin, FreshInstallationRuns) {
+    test::scratch_dir dir;
+    std::filesystem::create_directory(dir / "logs");
+    const ddate before = local_date();
+    test::run_result setup = test::run_in(dir.path(), KESTRIN_BIN, "logs/\n");
+    ASSERT_EQ(setup.status, 0);
+    const std::string date = test::read_file(dir / "date.now");
+    ASSERT_TRUE(names_today(date, before, local_date())) << date;
+
+    // The log of the setup day, under the name the setup stored.
+    const std::string log_name = date.substr(0, log_name_len);
+    test::write_file(dir / "logs" / log_name, "@ 12:00 a b c d e 2400bps x\r\nx!y\r\n");
+
+    const ddate run_before = local_date();
+    test::run_result run = test::run_in(dir.path(), TARVICK_BIN);
+    const ddate run_after = local_date();
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), run_before, run_after));
+}
+
+} // namespace
