@@ -160,6 +160,10 @@ TEST(Kestrin, FreshInstallationRuns) {
     const ddate run_after = local_date();
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), run_before, run_after));
+    // The error line, the second line of the log, shows that the log was found and read.
+    EXPECT_BYTES(std::string("\x01r\x01hLine # 2\t\x01gError #1\r\n\x01"
+                             "bx!y\r\n"),
+                 test::read_file(dir / "error.asc"));
 }
 
 } // namespace
