@@ -1,9 +1,244 @@
 #include "bulletins.h"
 
-bool create_bulletins(console& /*con*/) {
-    return true;
+#include "decimal.h"
+#include "text_file.h"
+
+#include <charconv>
+#include <cstddef>
+#include <string_view>
+
+// Attribute codes are written as \001 and a letter: a hex escape would swallow the letters
+// a to f that follow it.
+
+namespace {
+
+struct bulletin {
+    const char* path;
+    std::string_view title;
+    std::string_view create_failed; // the message when emptying it fails before the scan
+    std::string_view append_failed; // the message when completing it fails after the scan
+};
+
+constexpr bulletin new_users = {
+    "newuser.asc",
+    "\001h\001y@BBS@ Would Like To Welcome These New People:\n\001n",
+    "ERROR! Opening newuser.asc\a",
+    "ERROR! opening newuser.asc\a",
+};
+constexpr bulletin speeds = {
+    "connect.asc",
+    "\001h\001y@BBS@'s Connect Speeds\n\001n",
+    "ERROR! Opening connect.asc\a",
+    "ERROR! opening connect.asc\a",
+};
+constexpr bulletin messages = {
+    "message.asc",
+    "\001h\001y@BBS@'s Message Statistics For Yesterday\n\001n",
+    "ERROR! Opening message.asc\a",
+    "ERROR! opening message.asc\a",
+};
+constexpr bulletin files = {
+    "file.asc",
+    "\001h\001y@BBS@'s File Statistics For Yesterday\n\001n",
+    "ERROR! Opening file.asc\a",
+    "ERROR! opening file.asc\a",
+};
+constexpr bulletin times = {
+    "time.asc",
+    "\001h\001yYesterday's Time Statistics For @BBS@\n\001n",
+    "ERROR! Opening time.asc\a",
+    "ERROR! opening Time.asc\a",
+};
+
+constexpr std::string_view header_mark = "\001c\xB3\n";
+constexpr std::string_view no_new_people =
+    "\001n\001c\xC3\xC4\001h\xC4\xC4\001n\001h\xC4\xC4 \001bNo New People\n";
+constexpr std::string_view rule_start = "\001n\001c\xC0";
+constexpr char rule_byte = '\xC4';
+constexpr std::size_t rule_width = 74;
+constexpr std::string_view rule_end = "\n";
+constexpr std::string_view signature = "\001n\001mQuillmox \001n\n\n";
+
+// A line with one number in it: the text before the number and the text after it.
+struct number_line {
+    std::string_view head;
+    std::string_view tail;
+};
+
+constexpr number_line new_user_total = {"\001n\001cTotal New Users Yesterday:\001h ", "\001n\n"};
+constexpr number_line call_total = {"\001n\001cTotal System Calls Yesterday:\001h ", "\001n\n"};
+
+// A speed line: the speed's name, its calls, then one bar byte per call.
+constexpr std::string_view speed_head = "\001n\001c\xB3 \001h\001b";
+constexpr std::string_view speed_middle = "\t\001g";
+constexpr std::string_view speed_bar_start = "\t\001r";
+constexpr char speed_bar_byte = '\xFE';
+constexpr std::string_view speed_end = "\n";
+
+// A body line and the slot of the logoff sums that it shows.
+struct slot_line {
+    number_line text;
+    std::size_t slot;
+};
+
+constexpr std::array<slot_line, 4> message_lines = {{
+    {{"\001n\001c\xB3 \001h\001gMessages Read:\001h\001b\t", "\n"}, 3},
+    {{"\001n\001c\xB3 \001h\001gMessages Posted:\001h\001b\t", "\n"}, 4},
+    {{"\001n\001c\xB3 \001h\001gE-Mail Sent:\001h\001b\t\t", "\n"}, 5},
+    {{"\001n\001c\xB3 \001h\001gFeedback:\001h\001b\t\t", "\n"}, 6},
+}};
+
+// The sums hold the kilobytes before the files of each direction; the bulletin names the
+// files first.
+constexpr std::array<slot_line, 4> file_lines = {{
+    {{"\001n\001c\xB3 \001h\001gNumber of Files Uploaded:\001h\001b\t", "\n"}, 8},
+    {{"\001n\001c\xB3 \001h\001gKiloBytes Uploaded:\001h\001b\t\t", "K\n"}, 7},
+    {{"\001n\001c\xB3 \001h\001gNumber of Files Downloaded:\001h\001b\t", "\n"}, 10},
+    {{"\001n\001c\xB3 \001h\001gKiloBytes Downloaded:\001h\001b\t\t", "K\n"}, 9},
+}};
+
+constexpr std::size_t minutes_slot = 2;
+constexpr number_line minutes_used = {"\001n\001c\xB3 \001h\001gMinutes Used:\001h\001b\t\t\t",
+                                      "\n"};
+constexpr number_line number_of_calls = {"\001n\001c\xB3 \001h\001gNumber of Calls:\001h\001b\t\t",
+                                         "\n"};
+constexpr number_line average_per_call = {
+    "\001n\001c\xB3 \001h\001gAverage Time Per Call:\001h\001b\t", "\n"};
+constexpr number_line share_of_day = {
+    "\001n\001c\xB3 \001h\001gPercentage Of The Day Used:\001h\001b\t", "%\n"};
+
+// One percent of a day of 24 hours, in minutes.
+constexpr double minutes_per_percent = 14.4;
+
+void write_number(text_writer& out, tally n) {
+    std::array<char, 16> digits{};
+    auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), n);
+    (void)ec; // sixteen places hold every 32-bit value
+    out.write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
-bool write_final_sections(console& /*con*/, const run_tallies& /*t*/) {
-    return true;
+void write_line(text_writer& out, const number_line& line, tally n) {
+    out.write(line.head);
+    write_number(out, n);
+    out.write(line.tail);
+}
+
+void write_line(text_writer& out, const number_line& line, float v) {
+    decimal_buffer text{};
+    out.write(line.head);
+    out.write(two_decimals(v, text));
+    out.write(line.tail);
+}
+
+void write_rule(text_writer& out) {
+    out.write(rule_start);
+    out.repeat(rule_byte, rule_width);
+    out.write(rule_end);
+}
+
+void write_slot_lines(text_writer& out, const std::array<slot_line, 4>& lines,
+                      const run_tallies& t) {
+    for (const auto& line : lines) {
+        write_line(out, line.text, t.logoff_stats[line.slot]);
+    }
+}
+
+void write_new_users(text_writer& out, const run_tallies& t) {
+    if (t.new_num == 0) {
+        out.write(no_new_people);
+    }
+    write_rule(out);
+    write_line(out, new_user_total, t.new_num);
+}
+
+void write_speeds(text_writer& out, const run_tallies& t) {
+    for (std::size_t r = 0; r < rate.size(); ++r) {
+        tally calls = t.connect_rate[r];
+        if (calls == 0) {
+            continue;
+        }
+        out.write(speed_head);
+        out.write(rate[r]);
+        out.write(speed_middle);
+        write_number(out, calls);
+        out.write(speed_bar_start);
+        out.repeat(speed_bar_byte, calls > 0 ? static_cast<std::size_t>(calls) : 0);
+        out.write(speed_end);
+    }
+    write_rule(out);
+    write_line(out, call_total, t.connection);
+}
+
+void write_messages(text_writer& out, const run_tallies& t) {
+    write_slot_lines(out, message_lines, t);
+    write_rule(out);
+}
+
+void write_files(text_writer& out, const run_tallies& t) {
+    write_slot_lines(out, file_lines, t);
+    write_rule(out);
+}
+
+void write_times(text_writer& out, const run_tallies& t) {
+    tally minutes = t.logoff_stats[minutes_slot];
+    auto time_used = static_cast<float>(static_cast<double>(minutes) / minutes_per_percent);
+    // The average is kept in whole minutes, as the board has always shown it; a day without
+    // calls has none and shows 0.00 rather than dividing by zero.
+    tally whole_minutes = t.connection == 0 ? 0 : minutes / t.connection;
+    auto time_pcall = static_cast<float>(whole_minutes);
+    write_line(out, minutes_used, minutes);
+    write_line(out, number_of_calls, t.connection);
+    write_line(out, average_per_call, time_pcall);
+    write_line(out, share_of_day, time_used);
+    write_rule(out);
+}
+
+// Opens one bulletin with m, reports a failed open with message, and lets fill write the
+// body; false when the open, a write or the close failed.
+template <typename Fill>
+bool write_bulletin(console& con, const char* path, text_writer::mode m, std::string_view message,
+                    Fill fill) {
+    text_writer out;
+    if (!out.open(path, m)) {
+        con.print(message);
+        return false;
+    }
+    fill(out);
+    return out.close();
+}
+
+} // namespace
+
+bool create_bulletins(console& con) {
+    bool ok = true;
+    for (const bulletin* b : {&new_users, &speeds, &messages, &files, &times}) {
+        ok &= write_bulletin(con, b->path, text_writer::mode::create, b->create_failed,
+                             [b](text_writer& out) {
+                                 out.write(b->title);
+                                 out.write(header_mark);
+                             });
+    }
+    return ok;
+}
+
+bool write_final_sections(console& con, const run_tallies& t) {
+    using section = void (*)(text_writer&, const run_tallies&);
+    struct step {
+        const bulletin* b;
+        section write;
+    };
+    const step steps[] = {{&new_users, write_new_users},
+                          {&speeds, write_speeds},
+                          {&messages, write_messages},
+                          {&files, write_files},
+                          {&times, write_times}};
+    bool ok = true;
+    for (const auto& s : steps) {
+        ok &= write_bulletin(con, s.b->path, text_writer::mode::append, s.b->append_failed,
+                             [&](text_writer& out) {
+                                 s.write(out, t);
+                                 out.write(signature);
+                             });
+    }
+    return ok;
 }
