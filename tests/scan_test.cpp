@@ -1,3 +1,7 @@
+// The log scan over small fixture logs: in-process, where the tallies and the entry files of
+// the scan alone can be seen, and end to end through the built tarvick for the error list,
+// the console bytes and the exit status.
+
 #include "scan.h"
 
 #include "test_util.h"
@@ -5,41 +9,289 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-// The attribute codes as the entries write them; a hex escape would swallow the letter after
-// \x01 when it is a hex digit, so each code is spelt out.
-const std::string at_r = "\x01r";
-const std::string at_h = "\x01h";
-const std::string at_g = "\x01g";
+namespace fs = std::filesystem;
+
+// A hex escape takes every hex digit after it, so the codes whose letter is one are split.
 const std::string at_b = std::string("\x01") + "b";
 const std::string new_user_prefix =
     std::string("\x01n\x01") + "c\xC3\xC4\x01h\xC4\xC4\x01n\x01h\xC4\xC4 " + at_b;
+const std::string no_new_user = "ERROR! opening newuser.asc\a";
+const std::string no_error_list = "ERROR! opening allerror.asc\a";
 
 std::string error_entry(int line, int error, std::string_view text) {
-    return at_r + at_h + "Line # " + std::to_string(line) + "\t" + at_g + "Error #" +
-           std::to_string(error) + "\r\n" + at_b + std::string(text);
+    return "\x01r\x01hLine # " + std::to_string(line) + "\t\x01gError #" + std::to_string(error) +
+           "\r\n" + at_b + std::string(text);
 }
 
-// A working directory for the built program: the configuration names logs/, date.now names
+std::string repeat(std::string_view piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) {
+        s += piece;
+    }
+    return s;
+}
+
+struct scan_outcome {
+    bool ok = false;
+    run_tallies t;
+    std::string console;
+    std::string new_users; // newuser.asc, "<missing>" when the scan never created it
+    std::string errors;    // error.asc likewise
+};
+
+// Scans log in-process with a fresh scratch directory as the current directory, so the entry
+// files hold what this scan appended and nothing else; setup may prepare the directory first.
+scan_outcome scan_log(std::string_view log,
+                      const std::function<void(const test::scratch_dir&)>& setup = {}) {
+    test::scratch_dir dir;
+    test::write_file(dir / "daily.log", log);
+    if (setup) {
+        setup(dir);
+    }
+    fs::path home = fs::current_path();
+    fs::current_path(dir.path());
+    scan_outcome r;
+    {
+        int fd = open("console", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        console con(fd);
+        text_reader in;
+        EXPECT_TRUE(in.open("daily.log"));
+        r.ok = scan_daily_log(con, in, r.t);
+        con.flush();
+        close(fd);
+    }
+    fs::current_path(home);
+    r.console = test::read_file(dir / "console");
+    r.new_users = test::read_file(dir / "newuser.asc");
+    r.errors = test::read_file(dir / "error.asc");
+    return r;
+}
+
+TEST(Scan, EmptyLog) {
+    scan_outcome r = scan_log("");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.t.line_count, 1);
+    EXPECT_EQ(r.t.connection, 0);
+    EXPECT_EQ(r.console, "");
+    EXPECT_EQ(r.new_users, "<missing>");
+    EXPECT_EQ(r.errors, "<missing>");
+}
+
+TEST(Scan, LineReadsAndNumbering) {
+    // Each log is followed by an error line, whose entry shows the number the scan gave it.
+    const struct {
+        const char* what;
+        std::string log;
+        int error_line;
+    } cases[] = {
+        {"79 characters and line end", std::string(79, 'a') + "\r\n", 2},
+        {"80 characters and line end", std::string(80, 'a') + "\r\n", 3},
+        {"200 characters and line end", std::string(200, 'a') + "\r\n", 4},
+        {"lone LF ends a line", "a\nb\n", 3},
+        {"lone CR does not", "a\rb\r\n", 2},
+        {"empty lines count", "\r\n\r\n", 3},
+    };
+    for (const auto& c : cases) {
+        scan_outcome r = scan_log(c.log + "x!y\r\n");
+        EXPECT_EQ(r.errors, error_entry(c.error_line, 1, "x!y\r\n")) << c.what;
+        EXPECT_EQ(r.t.line_count, c.error_line + 1) << c.what;
+    }
+}
+
+TEST(Scan, ConnectSpeeds) {
+    const std::string forty_words = "@" + repeat(" 1", 39) + "\r\n";
+    const struct {
+        const char* what;
+        std::string log;
+        int calls;
+        int row; // the row of the speed table counted, -1 for none
+    } cases[] = {
+        {"word after the speed", "@ 1 2 3 4 5 6 2400bps x\r\n", 1, 3},
+        {"blank after the speed", "@ 1 2 3 4 5 6 2400bps \r\n", 1, 3},
+        {"speed is the last word", "@ 1 2 3 4 5 6 2400bps\r\n", 1, -1},
+        {"speed ends the log", "@ 1 2 3 4 5 6 2400bps", 1, 3},
+        {"first row", "@ 1 2 3 4 5 6 300bps x\r\n", 1, 0},
+        {"last row", "@ 1 2 3 4 5 6 115200bps x\r\n", 1, 18},
+        {"capitals", "@ 1 2 3 4 5 6 2400BPS x\r\n", 1, -1},
+        {"without bps", "@ 1 2 3 4 5 6 2400 x\r\n", 1, -1},
+        {"fewer than eight words", "@ 1 2 3\r\n", 1, -1},
+        {"blanks anywhere", "  @  1 2   3 4 5  6 9600bps  x\r\n", 1, 6},
+        {"forty words", forty_words, 1, -1},
+        {"code alone with line end", "@\r\n", 0, -1},
+        {"code alone at the end of the log", "@", 1, -1},
+        {"tab after the code", "@\t1 2 3 4 5 6 2400bps x\r\n", 0, -1},
+    };
+    for (const auto& c : cases) {
+        scan_outcome r = scan_log(c.log);
+        std::array<tally, rate.size()> rows{};
+        if (c.row >= 0) {
+            rows[static_cast<std::size_t>(c.row)] = 1;
+        }
+        EXPECT_EQ(r.t.connection, c.calls) << c.what;
+        EXPECT_EQ(r.t.connect_rate, rows) << c.what;
+        EXPECT_EQ(r.console, "") << c.what;
+    }
+}
+
+TEST(Scan, NewUserEntries) {
+    const std::string x40(40, 'x');
+    const struct {
+        const char* what;
+        std::string log;
+        int count;
+        std::string file;
+    } cases[] = {
+        {"one name, two confirmations", "N 12:00 1 Ann Smith\r\nN+ 12:01\r\nN+ 12:02\r\n", 2,
+         repeat(new_user_prefix + "Ann Smith\r\n", 2)},
+        {"confirmation before any name", "N+ 12:01\r\n", 1, new_user_prefix},
+        {"empty name leaves the line open", "N 12:00 1\r\nN+ a\r\nN 12:00 1 Bob\r\nN+ b\r\n", 2,
+         new_user_prefix + new_user_prefix + "Bob\r\n"},
+        {"code alone with line end", "N 1 2 Ann\r\nN+\r\n", 0, "<missing>"},
+        {"code alone at the end of the log", "N 1 2 Ann\r\nN+", 1, new_user_prefix + "Ann\r\n"},
+        {"name cut short keeps its line end", "N 1 2 " + x40 + "\r\nN+ a\r\n", 1,
+         new_user_prefix + x40.substr(0, 28) + "\r\n"},
+        {"name line of the last line", "N 1 2 Ann", 0, "<missing>"},
+    };
+    for (const auto& c : cases) {
+        scan_outcome r = scan_log(c.log);
+        EXPECT_TRUE(r.ok) << c.what;
+        EXPECT_EQ(r.t.new_num, c.count) << c.what;
+        EXPECT_BYTES(c.file, r.new_users) << c.what;
+    }
+}
+
+TEST(Scan, ErrorEntries) {
+    const struct {
+        const char* what;
+        std::string log;
+        int count;
+        std::string file;
+    } cases[] = {
+        {"second character only", "!ab\r\n?!\r\nzz\r\n@!\r\n", 2,
+         error_entry(2, 1, "?!\r\n") + error_entry(4, 2, "@!\r\n")},
+        {"last line without line end", "a!b\r\nc!d", 2,
+         error_entry(1, 1, "a!b\r\n") + error_entry(2, 2, "c!d")},
+        {"blank first", " !\r\n", 1, error_entry(1, 1, " !\r\n")},
+        {"an 80-character piece", std::string(1, 'a') + "!" + std::string(100, 'b') + "\r\n", 1,
+         error_entry(1, 1, "a!" + std::string(78, 'b'))},
+    };
+    for (const auto& c : cases) {
+        scan_outcome r = scan_log(c.log);
+        EXPECT_TRUE(r.ok) << c.what;
+        EXPECT_EQ(r.t.errors, c.count) << c.what;
+        EXPECT_BYTES(c.file, r.errors) << c.what;
+    }
+}
+
+TEST(Scan, LogoffSums) {
+    using slots = std::array<tally, logoff_slots>;
+    std::string twenty = "@-";
+    for (int i = 1; i <= 20; ++i) {
+        twenty += " " + std::to_string(i);
+    }
+    const struct {
+        const char* what;
+        std::string log;
+        int marks;
+        slots sums;
+    } cases[] = {
+        {"one call",
+         "@- 1 2 34 R5 P6 E7 F8 U12k 9 D300k 10\r\n",
+         1,
+         {1, 2, 34, 5, 6, 7, 8, 12, 9, 300, 10}},
+        {"lower-case s in word 3", "@- 1 2 s3 4\r\n", 1, {}},
+        {"upper-case S in word 3", "@- 1 2 S3 4\r\n", 1, {1, 2, 0, 4}},
+        {"s elsewhere", "@- s1 2 3 4\r\n", 1, {0, 2, 3, 4}},
+        {"two calls add up", "@- 1 2 3\r\n@- 10 20 30\r\n", 2, {11, 22, 33}},
+        {"twenty fields", twenty + "\r\n", 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"forty words", "@-" + repeat(" 1", 39), 1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"tabs and plus signs", "@- \t4 +5 \t+6 +\t7\r\n", 1, {4, 5, 6, 0}},
+        {"sums saturate",
+         "@- 2000000000 999999999999\r\n@- 2000000000 1\r\n",
+         2,
+         {tally_max, tally_max}},
+        {"code alone with line end", "@-\r\n", 0, {}},
+        {"code alone at the end of the log", "@-", 1, {}},
+        {"no logoff", "@ 1 2\r\n", 0, {}},
+    };
+    for (const auto& c : cases) {
+        scan_outcome r = scan_log(c.log);
+        EXPECT_EQ(r.console, repeat("\xFE", c.marks)) << c.what;
+        EXPECT_EQ(r.t.logoff_stats, c.sums) << c.what;
+    }
+}
+
+TEST(Scan, CtrlZEndsTheLog) {
+    scan_outcome r = scan_log("@ 1\r\nN+\x1a x\r\n@ 2\r\nx!y\r\n");
+    EXPECT_EQ(r.t.connection, 1);
+    EXPECT_EQ(r.t.new_num, 1); // "N+" ended the data, so nothing follows it on its line
+    EXPECT_EQ(r.t.line_count, 3);
+    EXPECT_EQ(r.errors, "<missing>");
+}
+
+TEST(Scan, NulEndsTheLineText) {
+    std::string log;
+    log += std::string("N+\0 x\r\n", 7);   // line 1: "N+" with nothing after it
+    log += std::string("x!y\0zzz\r\n", 9); // line 2: "x!y" without its line end
+    log += std::string("\0@ 1\r\n", 6);    // line 3: empty
+    log += std::string(10, 'a') + '\0' + std::string(69, 'a') + "b!" + "\r\n"; // 4 and 5
+    log += "q!\r\n";                                                           // line 6
+    scan_outcome r = scan_log(log);
+    EXPECT_EQ(r.t.new_num, 1);
+    EXPECT_EQ(r.t.connection, 0);
+    EXPECT_EQ(r.t.line_count, 7);
+    EXPECT_BYTES(error_entry(2, 1, "x!y") + error_entry(5, 2, "b!\r\n") +
+                     error_entry(6, 3, "q!\r\n"),
+                 r.errors);
+}
+
+TEST(Scan, EntryFileThatCannotBeOpened) {
+    auto block = [](const test::scratch_dir& dir) {
+        fs::create_directory(dir / "newuser.asc");
+        fs::create_directory(dir / "error.asc");
+    };
+    scan_outcome r = scan_log(
+        "N 1 2 Ann\r\nN+ a\r\nx!y\r\nN+ b\r\na!b\r\n@- 5\r\n@ 1 2 3 4 5 6 300bps x\r\n", block);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.t.new_num, 2);
+    EXPECT_EQ(r.t.errors, 2);
+    EXPECT_EQ(r.t.logoff_stats[0], 5);
+    EXPECT_EQ(r.t.connect_rate[0], 1);
+    EXPECT_EQ(r.t.line_count, 8);
+    EXPECT_BYTES(no_new_user + no_error_list + no_new_user + no_error_list + "\xFE", r.console);
+}
+
+// A board directory for the built program: the configuration names logs/, date.now names
 // the daily log, and the log holds the given bytes.
-void prepare_run(const test::scratch_dir& dir, std::string_view log) {
+void prepare_board(const test::scratch_dir& dir, std::string_view log) {
     test::write_file(dir / "tarvick.cfg", "logs/");
     test::write_file(dir / "date.now", "122126.log\r\n");
     test::write_file(dir / "logs" / "122126.log", log);
 }
 
+const std::string fixture_log = "@ 1 2 3 4 5 6 2400bps x\r\n"
+                                "N 12:00 1 Ann\r\n"
+                                "N+ 12:01\r\n"
+                                "zz\r\n"
+                                "x!y\r\n"
+                                "@- 1 2 3\r\n"
+                                "@- 4 5 s6\r\n";
+
 TEST(ScanRun, ErrorListGrowsAcrossRuns) {
     test::scratch_dir dir;
-    prepare_run(dir, "@ a\r\nb\r\nc\r\nd\r\nx!y\r\n@- 1 2 3\r\n");
-    const std::string entry = error_entry(5, 1, "x!y\r\n");
+    prepare_board(dir, fixture_log);
+    const std::string entry = std::string("\x01r\x01hLine # 5\t\x01gError #1\r\n\x01") + "bx!y\r\n";
 
     test::run_result first = test::run_in(dir.path(), TARVICK_BIN);
     EXPECT_EQ(first.status, 0);
-    EXPECT_BYTES("logs/\xFE", first.output);
+    EXPECT_BYTES("logs/\xFE\xFE", first.output);
     EXPECT_BYTES(entry, test::read_file(dir / "error.asc"));
 
     // The first run named today's log in date.now; the second processes the same day again.
@@ -47,6 +299,17 @@ TEST(ScanRun, ErrorListGrowsAcrossRuns) {
     test::run_result second = test::run_in(dir.path(), TARVICK_BIN);
     EXPECT_EQ(second.status, 0);
     EXPECT_BYTES(entry + entry, test::read_file(dir / "error.asc"));
+}
+
+TEST(ScanRun, ErrorListThatCannotBeOpened) {
+    test::scratch_dir dir;
+    prepare_board(dir, fixture_log + "a!b\r\n@- 7\r\n");
+    fs::create_directory(dir / "error.asc");
+
+    test::run_result r = test::run_in(dir.path(), TARVICK_BIN);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES("logs/" + no_error_list + "\xFE\xFE" + no_error_list + "\xFE", r.output);
+    EXPECT_TRUE(fs::is_directory(dir / "error.asc"));
 }
 
 } // namespace
