@@ -43,18 +43,32 @@ void write_file(const std::filesystem::path& p, std::string_view bytes) {
 }
 
 run_result run_in(const std::filesystem::path& dir, const char* program, std::string_view input) {
+    return run_args(dir, program, {}, input);
+}
+
+run_result run_args(const std::filesystem::path& dir, const char* program,
+                    const std::vector<std::string>& args, std::string_view input) {
     scratch_dir io;
     write_file(io / "stdin", input);
     std::filesystem::path out_path = io / "stdout";
+    std::filesystem::path err_path = io / "stderr";
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program));
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
     run_result r;
     pid_t pid = fork();
     if (pid == 0) {
         int in = open((io / "stdin").c_str(), O_RDONLY);
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(dir.c_str()) != 0) {
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) {
             _exit(127);
         }
-        execl(program, program, static_cast<char*>(nullptr));
+        execv(program, argv.data());
         _exit(127);
     }
     int status = 0;
@@ -62,6 +76,7 @@ run_result run_in(const std::filesystem::path& dir, const char* program, std::st
         r.status = WEXITSTATUS(status);
     }
     r.output = read_file(out_path);
+    r.errors = read_file(err_path);
     return r;
 }
 

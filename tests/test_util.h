@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace test {
 
@@ -31,11 +32,16 @@ void write_file(const std::filesystem::path& p, std::string_view bytes);
 struct run_result {
     int status = -1;    // the exit status, or -1 when the program did not exit normally
     std::string output; // everything written to standard output
+    std::string errors; // everything written to standard error
 };
 
 /// Runs program with no arguments in dir, feeding input to its standard input.
 run_result run_in(const std::filesystem::path& dir, const char* program,
                   std::string_view input = {});
+
+/// Runs program with the given arguments in dir, feeding input to its standard input.
+run_result run_args(const std::filesystem::path& dir, const char* program,
+                    const std::vector<std::string>& args, std::string_view input = {});
 
 /// A hex dump around the first difference of two byte strings, for failure messages.
 std::string first_difference(std::string_view expected, std::string_view actual);

@@ -1,0 +1,188 @@
+// ascview: shows bulletin files the way the board's callers see them, in colour on a UTF-8
+// terminal, as plain text, or as one self-contained HTML page.
+
+#include "render.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view usage_text =
+    "usage: ascview [--plain | --html] [--board NAME] FILE...\n";
+
+constexpr std::string_view help_text =
+    "Usage: ascview [OPTION]... FILE...\n"
+    "Show bulletin files (code page 437 text with DOS line ends and Ctrl-A attribute codes)\n"
+    "the way the board's callers see them, in colour on a UTF-8 terminal.\n"
+    "\n"
+    "  --board NAME  show NAME in place of the board name token @BBS@\n"
+    "  --plain       leave out the colours\n"
+    "  --html        write one self-contained HTML page instead\n"
+    "  --help        show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "\n"
+    "A FILE of - is standard input. Exit status: 0 when every file was shown, 1 when a file\n"
+    "could not be read or the output could not be written, 2 for a usage error.\n";
+
+constexpr std::string_view version_text = "ascview " ASCVIEW_VERSION "\n";
+
+constexpr int status_usage = 2;
+
+struct command {
+    render_options options;
+    std::vector<const char*> files;
+    bool help = false;
+    bool version = false;
+};
+
+bool usage_error(const char* what, const char* arg) {
+    (void)std::fprintf(stderr, "ascview: %s%s\n%.*s", what, arg,
+                       static_cast<int>(usage_text.size()), usage_text.data());
+    return false;
+}
+
+bool parse_command(int argc, char** argv, command& cmd) {
+    bool html = false;
+    bool plain = false;
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (options_done || arg == "-" || !arg.starts_with("-")) {
+            cmd.files.push_back(argv[i]);
+        } else if (arg == "--") {
+            options_done = true;
+        } else if (arg == "--board") {
+            if (i + 1 == argc) {
+                return usage_error("--board needs a name", "");
+            }
+            cmd.options.board = argv[++i];
+        } else if (arg.starts_with("--board=")) {
+            cmd.options.board = arg.substr(std::string_view("--board=").size());
+        } else if (arg == "--html") {
+            html = true;
+        } else if (arg == "--plain") {
+            plain = true;
+        } else if (arg == "--help") {
+            cmd.help = true;
+        } else if (arg == "--version") {
+            cmd.version = true;
+        } else {
+            return usage_error("unknown option ", argv[i]);
+        }
+    }
+    if (cmd.help || cmd.version) {
+        return true;
+    }
+    if (html && plain) {
+        return usage_error("--html and --plain exclude each other", "");
+    }
+    if (cmd.files.empty()) {
+        return usage_error("no file given", "");
+    }
+    cmd.options.format = html    ? output_format::html
+                         : plain ? output_format::plain
+                                 : output_format::ansi;
+    return true;
+}
+
+// Reads the whole file; a missing file, a directory or a failed read gives false and errno.
+bool read_whole(const char* name, std::string& bytes) {
+    bool is_stdin = std::string_view(name) == "-";
+    std::FILE* f = is_stdin ? stdin : std::fopen(name, "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    char block[64 * 1024];
+    std::size_t n = 0;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
+        bytes.append(block, n);
+    }
+    bool ok = std::ferror(f) == 0;
+    int saved = errno;
+    if (!is_stdin) {
+        // Nothing was written, so a failing close loses nothing.
+        (void)std::fclose(f);
+    }
+    errno = saved;
+    return ok;
+}
+
+// Writes to standard output at once, so that output and error messages keep their order.
+// The first failure is remembered with its errno; later writes are not tried.
+class output {
+  public:
+    void put(std::string_view bytes) {
+        if (error_ == 0 && (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+                            std::fflush(stdout) != 0)) {
+            error_ = errno != 0 ? errno : EIO;
+        }
+    }
+    /// Closes standard output; false, after a message, when any write or the close failed.
+    bool close() {
+        if (std::fclose(stdout) != 0 && error_ == 0) {
+            error_ = errno != 0 ? errno : EIO;
+        }
+        if (error_ != 0) {
+            (void)std::fprintf(stderr, "ascview: cannot write the output: %s\n",
+                               std::strerror(error_));
+        }
+        return error_ == 0;
+    }
+
+  private:
+    int error_ = 0;
+};
+
+std::string page_title(const std::vector<const char*>& files) {
+    std::string title;
+    for (const char* f : files) {
+        title += title.empty() ? "" : " ";
+        title += f;
+    }
+    return title;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    command cmd;
+    if (!parse_command(argc, argv, cmd)) {
+        return status_usage;
+    }
+    output out;
+    if (cmd.help || cmd.version) {
+        out.put(cmd.help ? help_text : version_text);
+        return out.close() ? 0 : 1;
+    }
+
+    bool html = cmd.options.format == output_format::html;
+    bool ok = true;
+    std::string text;
+    if (html) {
+        html_page_begin(page_title(cmd.files), text);
+        out.put(text);
+    }
+    for (const char* name : cmd.files) {
+        std::string bytes;
+        if (!read_whole(name, bytes)) {
+            (void)std::fprintf(stderr, "ascview: %s: %s\n", name, std::strerror(errno));
+            ok = false;
+            continue;
+        }
+        text.clear();
+        render_bulletin(bytes, cmd.options, text);
+        out.put(text);
+    }
+    if (html) {
+        text.clear();
+        html_page_end(text);
+        out.put(text);
+    }
+    ok &= out.close();
+    return ok ? 0 : 1;
+}
