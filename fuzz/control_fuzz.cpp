@@ -1,0 +1,104 @@
+// The two control-file reads and the join of the daily-log path, over arbitrary file contents.
+// Input: one byte of flags (tarvick.cfg or date.now missing, or a directory in its place), one
+// byte giving the length of the tarvick.cfg bytes, those bytes, then the date.now bytes. The
+// joined path must be zero-terminated inside its buffer and equal the directory text followed
+// by the name, each as the reference decoding of its file yields it.
+
+#include "console.h"
+#include "control.h"
+#include "fuzz_util.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum : std::uint8_t {
+    config_missing = 1,
+    config_is_dir = 2,
+    date_missing = 4,
+    date_is_dir = 8,
+};
+
+// Places a control file as the flags say; returns the text a reader should take from it.
+std::string place(const char* path, std::string_view bytes, bool missing, bool is_dir,
+                  std::size_t limit) {
+    if (missing) {
+        fuzz::remove_path(path);
+        return {};
+    }
+    if (is_dir) {
+        fuzz::put_dir(path);
+        return {};
+    }
+    fuzz::put_file(path, bytes);
+    std::string decoded = fuzz::decode_dos(bytes);
+    std::string_view rest = decoded;
+    return std::string(fuzz::c_text(fuzz::next_piece(rest, limit)));
+}
+
+// A relative path without a parent step stays inside the scratch directory, where nothing
+// can block or have side effects when opened.
+bool stays_inside(const std::string& path) {
+    return !path.empty() && path[0] != '/' && path.find("..") == std::string::npos;
+}
+
+template <std::size_t N> bool terminated(const std::array<char, N>& buf) {
+    return std::memchr(buf.data(), '\0', N) != nullptr;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return 0;
+    }
+    static bool logs_placed = false;
+    fuzz::enter_scratch_dir();
+    if (!logs_placed) {
+        // A daily log the join can find, in a subdirectory as a sysop would keep it.
+        fuzz::put_dir("logs");
+        fuzz::put_file("logs/122494.log", "@- 1 2\r\n");
+        logs_placed = true;
+    }
+    const std::uint8_t flags = data[0];
+    std::size_t cfg_len = data[1] < size - 2 ? data[1] : size - 2;
+    std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
+    std::string dir = place(config_file, rest.substr(0, cfg_len), (flags & config_missing) != 0,
+                            (flags & config_is_dir) != 0, directory_max);
+    std::string name = place(date_file, rest.substr(cfg_len), (flags & date_missing) != 0,
+                             (flags & date_is_dir) != 0, log_name_len);
+
+    int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    fuzz::check(null_fd >= 0, "/dev/null opens");
+    {
+        console con(null_fd);
+        path_buffer logfile{};
+        name_buffer filename{};
+        read_log_directory(con, logfile);
+        fuzz::check(terminated(logfile), "the directory text is zero-terminated");
+        fuzz::check(std::string_view(logfile.data()) == dir,
+                    "the directory text is what the file holds");
+        read_daily_log_name(con, filename);
+        fuzz::check(terminated(filename), "the name is zero-terminated");
+        fuzz::check(std::string_view(filename.data()) == name, "the name is what the file holds");
+
+        std::string joined = dir + name;
+        if (stays_inside(joined)) {
+            text_reader log;
+            bool opened = open_daily_log(con, logfile, filename, log);
+            fuzz::check(terminated(logfile), "the joined path is zero-terminated");
+            fuzz::check(std::string_view(logfile.data()) == joined,
+                        "the joined path is the directory text followed by the name");
+            struct stat st {};
+            bool regular = stat(joined.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+            fuzz::check(opened == regular, "the daily log opens when it is a file");
+        }
+    }
+    close(null_fd);
+    return 0;
+}

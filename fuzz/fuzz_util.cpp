@@ -1,0 +1,102 @@
+#include "fuzz_util.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace fuzz {
+
+void enter_scratch_dir() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    // Every run writes files, so a memory file system is much faster than a disk.
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp == nullptr) {
+        tmp = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    }
+    std::string tmpl = std::string(tmp) + "/tarvick-fuzz-XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr || chdir(tmpl.c_str()) != 0) {
+        std::perror("tarvick fuzz: scratch directory");
+        std::abort();
+    }
+    done = true;
+}
+
+void remove_path(const char* path) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+void put_file(const char* path, std::string_view bytes) {
+    remove_path(path);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    check(static_cast<bool>(out), "scratch file written");
+}
+
+void put_dir(const char* path) {
+    remove_path(path);
+    std::error_code ec;
+    std::filesystem::create_directory(path, ec);
+    check(!ec, "scratch directory made");
+}
+
+std::string slurp(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string decode_dos(std::string_view disk) {
+    std::size_t end = disk.find('\x1a');
+    if (end != std::string_view::npos) {
+        disk = disk.substr(0, end);
+    }
+    std::string out;
+    out.reserve(disk.size());
+    for (;;) {
+        std::size_t pair = disk.find("\r\n");
+        if (pair == std::string_view::npos) {
+            out.append(disk);
+            return out;
+        }
+        out.append(disk.substr(0, pair));
+        disk.remove_prefix(pair + 1);
+    }
+}
+
+std::string_view next_piece(std::string_view& rest, std::size_t limit) {
+    std::size_t n = rest.size() < limit ? rest.size() : limit;
+    std::size_t lf = rest.substr(0, n).find('\n');
+    if (lf != std::string_view::npos) {
+        n = lf + 1;
+    }
+    std::string_view piece = rest.substr(0, n);
+    rest.remove_prefix(n);
+    return piece;
+}
+
+std::vector<std::string_view> split_pieces(std::string_view decoded, std::size_t limit) {
+    std::vector<std::string_view> pieces;
+    while (!decoded.empty()) {
+        pieces.push_back(next_piece(decoded, limit));
+    }
+    return pieces;
+}
+
+std::string_view c_text(std::string_view piece) {
+    return piece.substr(0, piece.find('\0'));
+}
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "tarvick fuzz: invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace fuzz

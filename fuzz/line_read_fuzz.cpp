@@ -1,0 +1,66 @@
+// The bounded line read over arbitrary bytes. Input: one byte for the limit (1 to 256), one
+// byte that may pad the data so that it straddles the reader's 64 KiB block (0xF0 to 0xFF: up
+// to 15 bytes short of it; rarely, as the padding is slow), then the bytes of the file. Every piece
+// must fit the limit, hold at most one line end and only as its last character, and the pieces must
+// be exactly the reference decoding cut at the same places.
+
+#include "fuzz_util.h"
+#include "text_file.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::size_t reader_block = 64 * 1024;
+constexpr const char* file = "f.txt";
+
+// Plain lines that end just short of the reader's block, so the fuzzed bytes cross its refill.
+std::string filler(std::size_t size) {
+    std::string s;
+    while (s.size() < size) {
+        s += std::string(78, 'y') + "\r\n";
+    }
+    s.resize(size);
+    return s;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return 0;
+    }
+    fuzz::enter_scratch_dir();
+    const std::size_t limit = std::size_t{data[0]} + 1;
+    std::string disk;
+    if ((data[1] & 0xf0) == 0xf0) {
+        disk = filler(reader_block - 1 - (data[1] & 0x0f));
+    }
+    disk.append(reinterpret_cast<const char*>(data + 2), size - 2);
+    fuzz::put_file(file, disk);
+
+    const std::string decoded = fuzz::decode_dos(disk);
+    std::string_view rest = decoded;
+    // Exactly limit bytes, so a write past the caller's buffer is an ASan finding.
+    auto out = std::make_unique<char[]>(limit);
+    text_reader in;
+    fuzz::check(in.open(file), "a regular file opens");
+    while (std::size_t n = in.read_line(out.get(), limit)) {
+        fuzz::check(n <= limit, "a piece fits the limit");
+        std::string_view piece(out.get(), n);
+        std::size_t lf = piece.find('\n');
+        fuzz::check(lf == std::string_view::npos || lf == n - 1,
+                    "a line end only as the last character of a piece");
+        std::string_view want = fuzz::next_piece(rest, limit);
+        fuzz::check(!want.empty(), "no more pieces than the decoded text holds");
+        fuzz::check(want.size() == n && std::memcmp(want.data(), piece.data(), n) == 0,
+                    "each piece equals the reference cut");
+    }
+    fuzz::check(rest.empty(), "every piece of the decoded text delivered");
+    fuzz::check(in.read_line(out.get(), limit) == 0, "the end of the data stays the end");
+    fuzz::check(in.close(), "a clean read closes cleanly");
+    return 0;
+}
