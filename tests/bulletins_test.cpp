@@ -164,7 +164,7 @@ run_tallies large_sums() {
 
 run_tallies speed_bars() {
     run_tallies t;
-    t.connection = 43;
+    t.connection = 44;      // one of them at a speed outside the table
     t.connect_rate[0] = 1;  // 300bps, the first row
     t.connect_rate[6] = 40; // 9600bps: a bar of 40, however long the line gets
     t.connect_rate[18] = 2; // 115200bps, the last row
@@ -239,18 +239,7 @@ TEST(Bulletins, RuleContinuesAnEntryWithoutLineEnd) {
     run_tallies t;
     t.new_num = 1;
     EXPECT_TRUE(write_final_sections(out.con(), t));
-    std::string rule = "\\x01n\\x01c└";
-    for (int i = 0; i < 74; ++i) {
-        rule += "─";
-    }
-    EXPECT_BYTES(decode("\\x01h\\x01y@BBS@ Would Like To Welcome These New People:\n"
-                        "\\x01n\\x01c│\n"
-                        "\\x01n\\x01c├─\\x01h──\\x01n\\x01h── \\x01b" +
-                        rule +
-                        "\n"
-                        "\\x01n\\x01cTotal New Users Yesterday:\\x01h 1\\x01n\n"
-                        "\\x01n\\x01mQuillmox \\x01n\n"
-                        "\n"),
+    EXPECT_BYTES(fixture("entry_without_line_end/newuser.asc"),
                  test::read_file(here.dir() / "newuser.asc"));
     EXPECT_EQ(out.text(), "");
 }
@@ -312,6 +301,120 @@ TEST(Bulletins, WriteOnAFullDiskFailsSilently) {
             }
         }
     }
+}
+
+// The built program on a small board: the configuration names logs/, date.now the log.
+test::run_result run_board(const test::scratch_dir& board, std::string_view log) {
+    test::write_file(board / "tarvick.cfg", "logs/");
+    test::write_file(board / "date.now", "122126.log\r\n");
+    test::write_file(board / "logs" / "122126.log", test::crlf(log));
+    return test::run_in(board.path(), TARVICK_BIN);
+}
+
+// Three callers, each a new user, at two speeds; their logoff figures add up to busy_day.
+constexpr std::string_view three_callers = "L 00:01:12 1 Sysop local logon\n"
+                                           "@ 12/21/26 00:14:07 Node 1 Connect at 2400bps ARQ\n"
+                                           "N 00:15:30 1 Ann Lee\n"
+                                           "N+ 00:16:02 1 Ann Lee\n"
+                                           "@- 00:47 T:32 R:12 P:2 E:1 F:0 U:20k:1 D:310k:3\n"
+                                           "@ 12/21/26 01:02:44 Node 1 Connect at 14400bps V42bis\n"
+                                           "N 01:03:10 1 Bob Dole\n"
+                                           "N+ 01:04:00 1\n"
+                                           "@- 01:30 T:28 R:5 P:0 E:0 F:1 U:0k:0 D:95k:1\n"
+                                           "!! 01:31:00 1 Carrier lost\n"
+                                           "@ 12/21/26 02:10:00 Node 2 Connect at 2400bps ARQ\n"
+                                           "N 02:11:00 2 Cy Young\n"
+                                           "N+ 02:12:00 2\n"
+                                           "@- 02:50 T:40 R:24 P:5 E:1 F:0 U:330k:3 D:795k:5\n";
+
+// Sums past the largest 16-bit value, which must show whole and positive.
+constexpr std::string_view big_sums =
+    "@ 12/21/26 00:14:07 Node 1 Connect at 28800bps ARQ\n"
+    "@- 00:10 T:20000 R:30000 P:16384 E:1 F:0 U:65535k:20000 D:99999k:1\n"
+    "@- 00:20 T:20000 R:30000 P:16384 E:1 F:0 U:65535k:20000 D:99999k:1\n";
+
+std::string speed_bar_log() {
+    std::string log;
+    auto calls = [&log](int n, const char* speed) {
+        for (int i = 0; i < n; ++i) {
+            log += std::string("@ 12/21/26 00:14:07 Node 1 Connect at ") + speed + " ARQ\n";
+        }
+    };
+    calls(2, "115200bps");
+    calls(40, "9600bps");
+    calls(1, "300bps");
+    log += "@ 12/21/26 00:14:07 Node 1 Connect at 2400BPS ARQ\n"; // not a speed of the table
+    return log;
+}
+
+struct board_case {
+    const char* name;
+    std::string log;
+    std::string console;
+    std::vector<std::pair<const char*, const char*>> files; // bulletin, expected file
+};
+
+TEST(BulletinRun, WholeFilesFromTheLog) {
+    const board_case cases[] = {
+        {"empty log, no calls",
+         "",
+         "logs/",
+         {{"newuser.asc", "empty_day/newuser.asc"},
+          {"connect.asc", "empty_day/connect.asc"},
+          {"message.asc", "empty_day/message.asc"},
+          {"file.asc", "empty_day/file.asc"},
+          {"time.asc", "empty_day/time.asc"}}},
+        {"three new users",
+         std::string(three_callers),
+         "logs/\xFE\xFE\xFE",
+         {{"newuser.asc", "three_new_users/newuser.asc"},
+          {"connect.asc", "busy_day/connect.asc"},
+          {"message.asc", "busy_day/message.asc"},
+          {"file.asc", "busy_day/file.asc"},
+          {"time.asc", "busy_day/time.asc"}}},
+        {"speed bars", speed_bar_log(), "logs/", {{"connect.asc", "speed_bars/connect.asc"}}},
+        {"sums past 32767",
+         std::string(big_sums),
+         "logs/\xFE\xFE",
+         {{"message.asc", "passing_32767/message.asc"},
+          {"file.asc", "passing_32767/file.asc"},
+          {"time.asc", "passing_32767/time.asc"}}},
+        {"entry without line end",
+         "N 00:15:30 1\nN+ 00:16:02 1\n",
+         "logs/",
+         {{"newuser.asc", "entry_without_line_end/newuser.asc"}}},
+    };
+    for (const auto& c : cases) {
+        test::scratch_dir board;
+        test::run_result r = run_board(board, c.log);
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_BYTES(c.console, r.output) << c.name;
+        for (const auto& [name, expected] : c.files) {
+            EXPECT_BYTES(fixture(expected), test::read_file(board / name))
+                << c.name << ": " << name;
+        }
+    }
+}
+
+TEST(BulletinRun, UnopenableTimeFileIsReportedTwice) {
+    test::scratch_dir board;
+    fs::create_directory(board / "time.asc");
+    test::run_result r = run_board(board, "");
+    EXPECT_EQ(r.status, 1);
+    // Standard output is no terminal here, so the screen clear between the two writes nothing.
+    EXPECT_BYTES(std::string("logs/ERROR! Opening time.asc\aERROR! opening Time.asc\a"), r.output);
+    for (const char* name : {"newuser.asc", "connect.asc", "message.asc", "file.asc"}) {
+        EXPECT_BYTES(fixture(fs::path("empty_day") / name), test::read_file(board / name)) << name;
+    }
+}
+
+TEST(BulletinRun, FullDiskGivesExitStatusOne) {
+    test::scratch_dir board;
+    fs::create_symlink("/dev/full", board / "connect.asc");
+    test::run_result r = run_board(board, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(std::string("logs/"), r.output);
+    EXPECT_BYTES(fixture("empty_day/time.asc"), test::read_file(board / "time.asc"));
 }
 
 } // namespace
