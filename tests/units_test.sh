@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The example systemd units must pass systemd-analyze verify without a word of complaint; an
+# unknown key, for one, is only a warning. The examples start the installed /usr/bin/tarvick,
+# so the copy checked here starts the built one, and the manual page that the units name is
+# put where man finds it.
+# Usage: units_test.sh EXAMPLES_DIR MAN_PAGE TARVICK
+set -euo pipefail
+examples=$1
+page=$2
+tarvick=$3
+if ! command -v systemd-analyze >/dev/null; then
+    echo "systemd-analyze is not installed: the units are not checked"
+    exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/units" "$work/man/man1"
+cp "$page" "$work/man/man1/"
+sed "s|^ExecStart=/usr/bin/tarvick\$|ExecStart=$tarvick|" "$examples/tarvick.service" \
+    >"$work/units/tarvick.service"
+cp "$examples/tarvick.timer" "$work/units/"
+if ! grep -qx "ExecStart=$tarvick" "$work/units/tarvick.service"; then
+    echo "tarvick.service does not start /usr/bin/tarvick"
+    exit 1
+fi
+
+status=0
+complaints=$(cd "$work/units" &&
+    MANPATH="$work/man" systemd-analyze verify tarvick.service tarvick.timer 2>&1) || status=$?
+if [ "$status" -ne 0 ] || [ -n "$complaints" ]; then
+    printf 'systemd-analyze verify exited with %s:\n%s\n' "$status" "$complaints"
+    exit 1
+fi
