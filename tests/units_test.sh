@@ -24,9 +24,15 @@ if ! grep -qx "ExecStart=$tarvick" "$work/units/tarvick.service"; then
     exit 1
 fi
 
+# verify looks up the Documentation= pages with man, which a build machine may lack.
+man_check=--man=yes
+if ! command -v man >/dev/null; then
+    echo "man is not installed: the manual page the units name is not looked up"
+    man_check=--man=no
+fi
 status=0
-complaints=$(cd "$work/units" &&
-    MANPATH="$work/man" systemd-analyze verify tarvick.service tarvick.timer 2>&1) || status=$?
+complaints=$(cd "$work/units" && MANPATH="$work/man" \
+    systemd-analyze verify "$man_check" tarvick.service tarvick.timer 2>&1) || status=$?
 if [ "$status" -ne 0 ] || [ -n "$complaints" ]; then
     printf 'systemd-analyze verify exited with %s:\n%s\n' "$status" "$complaints"
     exit 1
