@@ -36,26 +36,21 @@ std::size_t find_from(std::string_view s, std::size_t from, const char_set& set,
 
 } // namespace
 
-std::string_view next_word(std::string_view& rest) {
-    std::size_t start = 0;
-    while (start < rest.size() && rest[start] == ' ') {
-        ++start;
-    }
-    std::size_t end = rest.find(' ', start);
-    if (end == std::string_view::npos) {
-        end = rest.size();
-    }
-    std::string_view word = rest.substr(start, end - start);
-    rest.remove_prefix(end);
-    return word;
-}
-
 std::string_view word_at(std::string_view line, std::size_t n) {
-    std::string_view word = next_word(line);
-    while (n-- > 0 && !word.empty()) {
-        word = next_word(line);
+    std::size_t at = 0;
+    for (;;) {
+        while (at < line.size() && line[at] == ' ') {
+            ++at;
+        }
+        std::size_t start = at;
+        while (at < line.size() && line[at] != ' ') {
+            ++at;
+        }
+        if (n == 0 || start == at) {
+            return line.substr(start, at - start);
+        }
+        --n;
     }
-    return word;
 }
 
 void capture_name(std::string_view line, std::array<char, username_size>& name) {
@@ -75,29 +70,25 @@ void capture_name(std::string_view line, std::array<char, username_size>& name) 
     name[keep] = '\0';
 }
 
-std::size_t split_fields(std::string_view line, std::span<std::string_view> fields) {
+std::size_t logoff_values(std::string_view line, std::span<tally> values) {
     std::size_t count = 0;
     std::size_t at = find_from(line, 0, field_separators, false);
-    while (at < line.size() && count < fields.size()) {
-        std::size_t end = find_from(line, at, field_separators, true);
-        fields[count++] = line.substr(at, end - at);
-        at = find_from(line, end, field_separators, false);
+    while (at < line.size() && count < values.size()) {
+        // The value is read on the way through the field: tabs, a plus sign, then its digits.
+        while (at < line.size() && line[at] == '\t') {
+            ++at;
+        }
+        if (at < line.size() && line[at] == '+') {
+            ++at;
+        }
+        tally value = 0;
+        for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
+            tally digit = line[at] - '0';
+            value = value > (tally_max - digit) / 10 ? tally_max : value * 10 + digit;
+        }
+        values[count++] = value;
+        at = find_from(line, at, field_separators, true);
+        at = find_from(line, at, field_separators, false);
     }
     return count;
-}
-
-tally field_value(std::string_view field) {
-    std::size_t at = 0;
-    while (at < field.size() && field[at] == '\t') {
-        ++at;
-    }
-    if (at < field.size() && field[at] == '+') {
-        ++at;
-    }
-    tally value = 0;
-    for (; at < field.size() && field[at] >= '0' && field[at] <= '9'; ++at) {
-        tally digit = field[at] - '0';
-        value = value > (tally_max - digit) / 10 ? tally_max : value * 10 + digit;
-    }
-    return value;
 }

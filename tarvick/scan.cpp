@@ -112,10 +112,10 @@ void count_logoff(console& con, std::string_view line, run_tallies& t) {
         return;
     }
     // Fields past the last slot are shown nowhere, so they are not looked for.
-    std::array<std::string_view, logoff_slots> fields{};
-    std::size_t count = split_fields(line, fields);
+    std::array<tally, logoff_slots> values{};
+    std::size_t count = logoff_values(line, values);
     for (std::size_t i = 0; i < count; ++i) {
-        tally_add(t.logoff_stats[i], field_value(fields[i]));
+        tally_add(t.logoff_stats[i], values[i]);
     }
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 std::vector<std::string> all_words(std::string_view line) {
     std::vector<std::string> words;
-    for (std::string_view w = next_word(line); !w.empty(); w = next_word(line)) {
+    for (std::string_view w = word_at(line, 0); !w.empty(); w = word_at(line, words.size())) {
         words.emplace_back(w);
     }
     return words;
@@ -89,53 +89,31 @@ TEST(LogLine, NameCapture) {
     }
 }
 
-TEST(LogLine, FieldSplit) {
-    struct split_case {
+TEST(LogLine, LogoffValues) {
+    struct logoff_case {
         const char* line;
-        std::vector<std::string> fields;
+        std::vector<tally> values;
     };
-    const split_case cases[] = {
-        {"@- 12 T:34 R5 P6\n", {"12", "34", "5", "6\n"}},
-        {"@-\n", {"\n"}},
-        {"@- 1k 2Kb\tx\n", {"1", "2Kb\tx\n"}},
+    const logoff_case cases[] = {
+        {"@- 12 T:34 R5 P6\n", {12, 34, 5, 6}},
+        {"@-\n", {0}},
         {"@-", {}},
-        {"-a-b-", {"a", "b"}},
-        {"@- 1 2 3 4 5 6 7 8 9 10 11 12 13\n",
-         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
+        {"-7-8-", {7, 8}},
+        {"@- 42\n", {42}},
+        {"@- \t\t42 \t+7\n", {42, 7}},
+        {"@- +42 ++7 +\t7\n", {42, 0, 0}},
+        {"@- 12abc 3k4 5x6\n", {12, 3, 4, 5}},
+        {"@- abc12 x\n", {0, 0}},
+        {"@- 0007\n", {7}},
+        {"@- 2147483647 2147483648\n", {tally_max, tally_max}},
+        {"@- 999999999999\n", {tally_max}},
+        {"@- 1 2 3 4 5 6 7 8 9 10 11 12 13\n", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     };
     for (const auto& c : cases) {
-        std::array<std::string_view, logoff_slots> fields{};
-        std::size_t n = split_fields(c.line, fields);
-        EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + n), c.fields)
+        std::array<tally, logoff_slots> values{};
+        std::size_t n = logoff_values(c.line, values);
+        EXPECT_EQ(std::vector<tally>(values.begin(), values.begin() + n), c.values)
             << '"' << c.line << '"';
-    }
-}
-
-TEST(LogLine, FieldValue) {
-    struct value_case {
-        const char* field;
-        tally value;
-    };
-    const value_case cases[] = {
-        {"42", 42},
-        {"42\n", 42},
-        {"\t\t42", 42},
-        {"+42", 42},
-        {"\t+7", 7},
-        {"++7", 0},
-        {"+\t7", 0},
-        {"12abc", 12},
-        {"abc12", 0},
-        {"\n", 0},
-        {"", 0},
-        {"0007", 7},
-        {"2147483647", 2147483647},
-        {"2147483648", 2147483647},
-        {"999999999999", 2147483647},
-        {"999999999999\n", 2147483647},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(field_value(c.field), c.value) << '"' << c.field << '"';
     }
 }
 
