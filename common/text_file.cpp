@@ -47,6 +47,7 @@ bool text_reader::open(const char* path) {
     fd_ = fd;
     done_ = false;
     failed_ = false;
+    nul_ = false;
     pos_ = len_ = 0;
     return true;
 }
@@ -59,6 +60,7 @@ bool text_reader::fill(std::size_t want) {
             std::memmove(block_.data(), block_.data() + pos_, len_ - pos_);
             len_ -= pos_;
             pos_ = 0;
+            nul_ = std::memchr(block_.data(), '\0', len_) != nullptr;
         }
         ssize_t n = ::read(fd_, block_.data() + len_, block_.size() - len_);
         if (n < 0 && errno == EINTR) {
@@ -75,6 +77,7 @@ bool text_reader::fill(std::size_t want) {
             n = static_cast<const char*>(z) - fresh;
             done_ = true;
         }
+        nul_ = nul_ || std::memchr(fresh, '\0', static_cast<std::size_t>(n)) != nullptr;
         len_ += static_cast<std::size_t>(n);
     }
     return len_ > pos_;
@@ -85,7 +88,7 @@ std::size_t text_reader::read_line(char* out, std::size_t limit) {
         return 0;
     }
     // limit characters take at most limit + 1 bytes: the last may be a CR LF pair.
-    if (!fill(limit + 1)) {
+    if (len_ - pos_ <= limit && !fill(limit + 1)) {
         return 0;
     }
     const char* start = block_.data() + pos_;

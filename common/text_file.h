@@ -24,6 +24,9 @@ class text_reader {
     /// Delivers up to limit characters into out, stopping after a line end, which is kept as
     /// '\n'. Returns the number delivered; 0 means the data is over (or a read failed).
     std::size_t read_line(char* out, std::size_t limit);
+    /// False when no line delivered since the last refill can hold a NUL byte, so a caller
+    /// that ends a line's text at a NUL need not look for one; true means it may.
+    bool may_hold_nul() const { return nul_; }
     /// Closes the file; false when a read or the close failed.
     bool close();
 
@@ -33,6 +36,7 @@ class text_reader {
     int fd_ = -1;
     bool done_ = false;   // end of file, Ctrl-Z or a failed read: nothing more comes
     bool failed_ = false; // a read failed
+    bool nul_ = false;    // the buffered data holds a NUL byte
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     std::array<char, 65536> block_{};

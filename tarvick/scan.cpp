@@ -149,7 +149,9 @@ bool scan_daily_log(console& con, text_reader& log, run_tallies& t) {
     while (std::size_t n = log.read_line(readline.data(), line_max)) {
         // A NUL ends the line's text; what follows it in this read is passed over.
         std::string_view line(readline.data(), n);
-        line = line.substr(0, line.find('\0'));
+        if (log.may_hold_nul()) {
+            line = line.substr(0, line.find('\0'));
+        }
         ok &= handle_line(con, line, t);
         tally_add(t.line_count, 1);
     }

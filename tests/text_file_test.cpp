@@ -90,6 +90,43 @@ TEST(TextReader, LineEndAcrossBlockBoundary) {
     EXPECT_EQ(read_lines(dir / "f", 80), want);
 }
 
+TEST(TextReader, NoticesEveryNulItDelivers) {
+    // Lines of every length across several refills. With a NUL in every line, some stand in
+    // the tail that a refill moves to the front of the block; with a NUL every 2,111 lines,
+    // whole blocks hold none and the reader must say so.
+    struct nul_case {
+        int every;
+        bool some_sure_without;
+    };
+    for (nul_case c : {nul_case{1, false}, nul_case{2111, true}}) {
+        test::scratch_dir dir;
+        std::string disk;
+        for (int i = 0; disk.size() < std::size_t{1024} * 1024; ++i) {
+            std::string line(static_cast<std::size_t>(i % 83) + 1, 'x');
+            if (i % c.every == 0) {
+                line[static_cast<std::size_t>(i) % line.size()] = '\0';
+            }
+            disk += line + "\r\n";
+        }
+        test::write_file(dir / "f", disk);
+        text_reader in;
+        ASSERT_TRUE(in.open((dir / "f").c_str()));
+        std::string buf(80, '\0');
+        std::size_t with_nul = 0;
+        std::size_t sure_without = 0;
+        while (std::size_t n = in.read_line(buf.data(), 80)) {
+            if (std::string_view(buf.data(), n).find('\0') != std::string_view::npos) {
+                ++with_nul;
+                EXPECT_TRUE(in.may_hold_nul()) << "every " << c.every << ", NUL line " << with_nul;
+            } else if (!in.may_hold_nul()) {
+                ++sure_without;
+            }
+        }
+        EXPECT_GT(with_nul, 5U) << "every " << c.every;
+        EXPECT_EQ(sure_without > 0, c.some_sure_without) << "every " << c.every;
+    }
+}
+
 TEST(TextReader, OpenFails) {
     test::scratch_dir dir;
     text_reader in;
