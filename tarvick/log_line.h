@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-/// Word n of line, counted from 0: the nth run of non-blanks, tabs and the line end included;
-/// empty when the line has fewer words.
+/// Word n of line, counted from 0; empty when the line has fewer words. Words are the runs of
+/// non-blanks, so tabs and the line end belong to them.
 std::string_view word_at(std::string_view line, std::size_t n);
 
 /// The name of a new-user name line: everything from its fourth field on, fields separated by

@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cstddef>
 #include <initializer_list>
-#include <span>
 #include <string_view>
 
 namespace {
