@@ -83,21 +83,20 @@ bool text_reader::fill(std::size_t want) {
     return len_ > pos_;
 }
 
-std::size_t text_reader::read_line(char* out, std::size_t limit) {
+std::string_view text_reader::next_line(std::size_t limit) {
     if (fd_ < 0 || limit == 0) {
-        return 0;
+        return {};
     }
     // limit characters take at most limit + 1 bytes: the last may be a CR LF pair.
     if (len_ - pos_ <= limit && !fill(limit + 1)) {
-        return 0;
+        return {};
     }
-    const char* start = block_.data() + pos_;
+    char* start = block_.data() + pos_;
     std::size_t avail = len_ - pos_;
     std::size_t window = avail < limit + 1 ? avail : limit + 1;
     const void* hit = std::memchr(start, '\n', window);
     std::size_t take;    // bytes consumed
     std::size_t deliver; // characters delivered
-    bool line_end = false;
     if (hit != nullptr) {
         auto lf = static_cast<std::size_t>(static_cast<const char*>(hit) - start);
         bool pair = lf > 0 && start[lf - 1] == '\r';
@@ -105,20 +104,24 @@ std::size_t text_reader::read_line(char* out, std::size_t limit) {
         if (chars <= limit) {
             take = lf + 1;
             deliver = chars;
-            line_end = true;
+            // The pair becomes one LF where its CR stood; those bytes are consumed anyway.
+            start[chars - 1] = '\n';
         } else {
             take = deliver = limit;
         }
     } else {
         take = deliver = window < limit ? window : limit;
     }
-    std::size_t copy = line_end ? deliver - 1 : deliver;
-    std::memcpy(out, start, copy);
-    if (line_end) {
-        out[copy] = '\n';
-    }
     pos_ += take;
-    return deliver;
+    return {start, deliver};
+}
+
+std::size_t text_reader::read_line(char* out, std::size_t limit) {
+    std::string_view line = next_line(limit);
+    if (!line.empty()) {
+        std::memcpy(out, line.data(), line.size());
+    }
+    return line.size();
 }
 
 bool text_reader::close() {

@@ -24,6 +24,9 @@ class text_reader {
     /// Delivers up to limit characters into out, stopping after a line end, which is kept as
     /// '\n'. Returns the number delivered; 0 means the data is over (or a read failed).
     std::size_t read_line(char* out, std::size_t limit);
+    /// The same line without the copy: a view into the reader's block, valid until the next
+    /// read or close; empty means the data is over (or a read failed).
+    std::string_view next_line(std::size_t limit);
     /// False when no line delivered since the last refill can hold a NUL byte, so a caller
     /// that ends a line's text at a NUL need not look for one; true means it may.
     bool may_hold_nul() const { return nul_; }

@@ -144,10 +144,9 @@ bool handle_line(console& con, std::string_view line, run_tallies& t) {
 
 bool scan_daily_log(console& con, text_reader& log, run_tallies& t) {
     bool ok = true;
-    std::array<char, line_max + 1> readline{};
-    while (std::size_t n = log.read_line(readline.data(), line_max)) {
+    // Each line is handled where the reader holds it, so no byte is copied on the way.
+    for (std::string_view line; !(line = log.next_line(line_max)).empty();) {
         // A NUL ends the line's text; what follows it in this read is passed over.
-        std::string_view line(readline.data(), n);
         if (log.may_hold_nul()) {
             line = line.substr(0, line.find('\0'));
         }

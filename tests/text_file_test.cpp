@@ -22,6 +22,18 @@ std::vector<std::string> read_lines(const std::filesystem::path& p, std::size_t 
     return lines;
 }
 
+// The same pieces through the read that hands out a view instead of copying.
+std::vector<std::string> view_lines(const std::filesystem::path& p, std::size_t limit) {
+    text_reader in;
+    EXPECT_TRUE(in.open(p.c_str()));
+    std::vector<std::string> lines;
+    for (std::string_view l; !(l = in.next_line(limit)).empty();) {
+        lines.emplace_back(l);
+    }
+    EXPECT_TRUE(in.close());
+    return lines;
+}
+
 struct line_case {
     const char* name;
     std::string disk;
@@ -68,6 +80,7 @@ TEST(TextReader, LinesFromDosText) {
         test::scratch_dir dir;
         test::write_file(dir / "f", c.disk);
         EXPECT_EQ(read_lines(dir / "f", c.limit), c.lines) << c.name;
+        EXPECT_EQ(view_lines(dir / "f", c.limit), c.lines) << c.name << ", in place";
     }
 }
 
@@ -88,6 +101,7 @@ TEST(TextReader, LineEndAcrossBlockBoundary) {
     }
     test::write_file(dir / "f", disk);
     EXPECT_EQ(read_lines(dir / "f", 80), want);
+    EXPECT_EQ(view_lines(dir / "f", 80), want);
 }
 
 TEST(TextReader, NoticesEveryNulItDelivers) {
