@@ -94,7 +94,8 @@ std::string_view c_text(std::string_view piece) {
 
 void check(bool ok, const char* what) {
     if (!ok) {
-        std::fprintf(stderr, "tarvick fuzz: invariant broken: %s\n", what);
+        // Nothing is left to do if stderr is gone: the abort reports the input anyway.
+        (void)std::fprintf(stderr, "tarvick fuzz: invariant broken: %s\n", what);
         std::abort();
     }
 }

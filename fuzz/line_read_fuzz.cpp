@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::size_t reader_block = 64 * 1024;
+constexpr std::size_t reader_block = std::size_t{64} * 1024;
 constexpr const char* file = "f.txt";
 
 // Plain lines that end just short of the reader's block, so the fuzzed bytes cross its refill.
