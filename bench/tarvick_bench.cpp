@@ -28,7 +28,7 @@ namespace {
 constexpr std::uint64_t default_log_bytes = 64000000;
 constexpr const char* log_name = "bench.log";
 constexpr const char* entry_name = "entry.asc";
-// Lines the reader hands out: 80 characters and room for the terminating zero.
+// Characters of one read, as the scan asks for them.
 constexpr std::size_t line_chars = 80;
 
 // A new-user entry as the scan writes it: attribute codes, code page 437 bytes, a name and
@@ -55,7 +55,6 @@ void remove_entry_files() {
 }
 
 void bm_read_lines(benchmark::State& state, const bench_setup& s) {
-    std::array<char, line_chars + 1> line{};
     while (state.KeepRunning()) {
         text_reader log;
         if (!log.open(log_name)) {
@@ -63,7 +62,7 @@ void bm_read_lines(benchmark::State& state, const bench_setup& s) {
             return;
         }
         std::size_t lines = 0;
-        while (log.read_line(line.data(), line_chars) > 0) {
+        while (!log.next_line(line_chars).empty()) {
             ++lines;
         }
         benchmark::DoNotOptimize(lines);
