@@ -52,10 +52,12 @@ bool text_reader::open(const char* path) {
     return true;
 }
 
-// Makes at least want bytes available from pos_ unless the data ends first. The unread tail
-// moves to the front of the block, so a line never straddles two refills.
+// Makes at least want bytes available from pos_ unless the data ends first, or a line end
+// is already there: on a pipe a line that has wholly arrived must not wait for the next one.
+// The unread tail moves to the front of the block, so a line never straddles two refills.
 bool text_reader::fill(std::size_t want) {
-    while (len_ - pos_ < want && !done_) {
+    while (len_ - pos_ < want && !done_ &&
+           std::memchr(block_.data() + pos_, '\n', len_ - pos_) == nullptr) {
         if (pos_ > 0) {
             std::memmove(block_.data(), block_.data() + pos_, len_ - pos_);
             len_ -= pos_;
