@@ -1,0 +1,379 @@
+// The faults a sysop meets, end to end: a full disk under a bulletin or an entry file, an
+// entry file that stops opening in the middle of a scan, a daily log that ends mid-line, is a
+// directory, is binary noise or one line of a megabyte, and a date.now of garbage. Each run
+// must end normally with the right status and messages, leave every other file as a clean run
+// leaves it, and keep the earlier entries of the error list in front.
+
+#include "clock.h"
+#include "control.h"
+
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* bulletins[] = {"newuser.asc", "connect.asc", "message.asc", "file.asc",
+                                     "time.asc"};
+// What an earlier run left in the error list; no run may lose it.
+const std::string earlier_entries = test::crlf("\x01r\x01hLine # 3\t\x01gError #1\n\x01"
+                                               "bq!earlier\n");
+const std::string signature = test::crlf("\x01n\x01mQuillmox \x01n\n\n");
+
+const std::string day_log = test::crlf("@ 1 2 3 4 5 6 2400bps x\n"
+                                       "N 1 2 Jo Doe\n"
+                                       "N+ x\n"
+                                       "x!y\n"
+                                       "@- 1 2 30 4 5 6 7 8 9 10\n");
+
+// A board directory whose control files name logs/122494.log, with error.asc as an earlier
+// run left it.
+struct board {
+    test::scratch_dir dir;
+
+    board() {
+        test::write_file(dir / "tarvick.cfg", "logs/");
+        test::write_file(dir / "date.now", "122494.log\r\n");
+        test::write_file(dir / "error.asc", earlier_entries);
+        fs::create_directory(dir / "logs");
+    }
+    fs::path log() const { return dir / "logs" / "122494.log"; }
+    std::string file(const char* name) const { return test::read_file(dir / name); }
+};
+
+struct outcome {
+    test::run_result result;
+    std::string before; // today's daily-log name, read before the run
+    std::string after;  // and after it
+};
+
+outcome run(const board& b) {
+    outcome o;
+    o.before = daily_log_name(local_date()).data();
+    o.result = test::run_in(b.dir.path(), TARVICK_BIN);
+    o.after = daily_log_name(local_date()).data();
+    return o;
+}
+
+// The run on the same log as a regular file, with nothing broken.
+outcome clean_run(const board& b, std::string_view log) {
+    test::write_file(b.log(), log);
+    return run(b);
+}
+
+void expect_date_advanced(const board& b, const outcome& o) {
+    std::string stamp = b.file("date.now");
+    EXPECT_TRUE(stamp == o.before + "\r\n" || stamp == o.after + "\r\n") << stamp;
+}
+
+// Every file of the run that the fault did not touch is byte for byte the clean run's.
+void expect_same_files(const board& faulty, const board& clean,
+                       std::initializer_list<std::string_view> except = {}) {
+    std::vector<const char*> names(std::begin(bulletins), std::end(bulletins));
+    names.push_back("error.asc");
+    for (const char* name : names) {
+        if (std::find(except.begin(), except.end(), name) != except.end()) {
+            continue;
+        }
+        EXPECT_BYTES(clean.file(name), faulty.file(name)) << name;
+    }
+}
+
+void expect_complete_bulletins(const board& b) {
+    for (const char* name : bulletins) {
+        std::string f = b.file(name);
+        EXPECT_TRUE(f.ends_with(signature)) << name << " has no signature line at its end";
+    }
+}
+
+// The error-list entries a scan of the decoded log must append, in LF form: one per read of
+// at most 80 characters whose text (up to a NUL) has "!" second.
+std::string expected_error_entries(std::string_view disk) {
+    std::string text;
+    for (std::size_t i = 0; i < disk.size() && disk[i] != '\x1a'; ++i) {
+        if (disk[i] == '\r' && i + 1 < disk.size() && disk[i + 1] == '\n') {
+            continue;
+        }
+        text += disk[i];
+    }
+    std::string entries;
+    int line = 1;
+    int errors = 0;
+    for (std::size_t at = 0; at < text.size(); ++line) {
+        std::size_t n = 0;
+        while (n < 80 && at + n < text.size()) {
+            if (text[at + n++] == '\n') {
+                break;
+            }
+        }
+        std::string piece = text.substr(at, n);
+        at += n;
+        piece.resize(std::min(piece.find('\0'), piece.size()));
+        if (piece.size() > 1 && piece[1] == '!') {
+            entries += "\x01r\x01hLine # " + std::to_string(line) + "\t\x01gError #" +
+                       std::to_string(++errors) + "\n\x01" + "b" + piece;
+        }
+    }
+    return entries;
+}
+
+bool every_lf_after_cr(std::string_view disk) {
+    for (std::size_t i = 0; i < disk.size(); ++i) {
+        if (disk[i] == '\n' && (i == 0 || disk[i - 1] != '\r')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Polls cond every few milliseconds for at most ten seconds.
+template <typename F> bool eventually(F cond) {
+    for (int i = 0; i < 2000; ++i) {
+        if (cond()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return cond();
+}
+
+TEST(Faults, FullDiskUnderOneFile) {
+    // The open succeeds and every write fails: no message, since only opens are reported, but
+    // the status says so, and every other file is complete.
+    const char* targets[] = {"time.asc", "newuser.asc", "error.asc"};
+    board clean;
+    outcome want = clean_run(clean, day_log);
+    ASSERT_EQ(want.result.status, 0);
+    for (const char* target : targets) {
+        board b;
+        test::write_file(b.log(), day_log);
+        fs::remove(b.dir / target);
+        fs::create_symlink("/dev/full", b.dir / target);
+        outcome o = run(b);
+        EXPECT_EQ(o.result.status, 1) << target;
+        EXPECT_BYTES(want.result.output, o.result.output) << target;
+        EXPECT_TRUE(fs::is_symlink(b.dir / target)) << target;
+        expect_same_files(b, clean, {target});
+        expect_date_advanced(b, o);
+    }
+}
+
+TEST(Faults, LogEndsMidLine) {
+    // The board crashed while writing: the last line is handled once, as it stands, and its
+    // entry is left open; a lone CR at the very end is an ordinary character.
+    const struct {
+        const char* name;
+        std::string tail;
+    } cases[] = {
+        {"no line end", "x!tail"},
+        {"CR of the pair only", "x!tail\r"},
+        {"inside a logoff line", "@- 1 2 3"},
+    };
+    for (const auto& c : cases) {
+        std::string log = day_log + c.tail;
+        board b;
+        test::write_file(b.log(), log);
+        outcome o = run(b);
+        EXPECT_EQ(o.result.status, 0) << c.name;
+        EXPECT_BYTES(earlier_entries + test::crlf(expected_error_entries(log)), b.file("error.asc"))
+            << c.name;
+        expect_complete_bulletins(b);
+        board clean;
+        clean_run(clean, log);
+        expect_same_files(b, clean);
+    }
+}
+
+TEST(Faults, LogIsADirectory) {
+    // The run goes on as for an empty day and says why it failed.
+    board b;
+    fs::create_directory(b.log());
+    outcome o = run(b);
+    EXPECT_EQ(o.result.status, 1);
+    EXPECT_BYTES(std::string("logs/ERROR! opening log file\a"), o.result.output);
+    expect_date_advanced(b, o);
+    board clean;
+    clean_run(clean, "");
+    expect_same_files(b, clean);
+    EXPECT_BYTES(earlier_entries, b.file("error.asc"));
+}
+
+TEST(Faults, DateFileOfGarbage) {
+    // Whatever date.now holds, the run looks for that name, fails to find it, treats the day
+    // as empty and writes a proper date.now for the next run.
+    const std::string cases[] = {
+        std::string("\xff\xfe\0\x01garbage\x1a\r\n", 13),
+        "\r\n122494.log\r\n",
+        std::string(1000, 'z'),
+        "",
+        "12249",
+        std::string("\x1a", 1),
+    };
+    board clean;
+    clean_run(clean, "");
+    for (const auto& garbage : cases) {
+        board b;
+        test::write_file(b.log(), day_log);
+        test::write_file(b.dir / "date.now", garbage);
+        outcome o = run(b);
+        EXPECT_EQ(o.result.status, 1) << garbage;
+        EXPECT_BYTES(std::string("logs/ERROR! opening log file\a"), o.result.output);
+        expect_date_advanced(b, o);
+        expect_same_files(b, clean);
+    }
+}
+
+// A deterministic noise generator, so that a failure can be replayed.
+std::string noise(std::size_t size, std::uint32_t seed, bool with_ctrl_z) {
+    std::string s(size, '\0');
+    for (char& c : s) {
+        seed = seed * 1664525U + 1013904223U;
+        c = static_cast<char>(seed >> 24);
+        if (!with_ctrl_z && c == '\x1a') {
+            c = '!';
+        }
+    }
+    return s;
+}
+
+TEST(Faults, LogOfBinaryNoise) {
+    const struct {
+        const char* name;
+        std::string log;
+    } cases[] = {
+        {"noise", noise(std::size_t{256} * 1024, 1, false)},
+        {"noise with Ctrl-Z", noise(std::size_t{64} * 1024, 2, true)},
+        {"noise of line ends and bangs",
+         [] {
+             std::string s = noise(std::size_t{64} * 1024, 3, false);
+             for (std::size_t i = 0; i < s.size(); ++i) {
+                 s[i] = "\r\n! @-N+\x00"[static_cast<unsigned char>(s[i]) % 9];
+             }
+             return s;
+         }()},
+    };
+    for (const auto& c : cases) {
+        board b;
+        test::write_file(b.log(), c.log);
+        outcome o = run(b);
+        EXPECT_EQ(o.result.status, 0) << c.name;
+        std::string errors = b.file("error.asc");
+        EXPECT_TRUE(every_lf_after_cr(errors)) << c.name;
+        EXPECT_TRUE(every_lf_after_cr(b.file("newuser.asc"))) << c.name;
+        EXPECT_BYTES(earlier_entries + test::crlf(expected_error_entries(c.log)), errors) << c.name;
+        expect_complete_bulletins(b);
+        expect_date_advanced(b, o);
+    }
+}
+
+TEST(Faults, OneLineOfAMegabyte) {
+    // Cut into reads of 80 characters, each beginning "a!": 13108 error lines, numbered on,
+    // and none of them ends its entry's line.
+    std::string log;
+    while (log.size() < std::size_t{1024} * 1024) {
+        log += "a!";
+    }
+    board b;
+    test::write_file(b.log(), log);
+    outcome o = run(b);
+    EXPECT_EQ(o.result.status, 0);
+    EXPECT_BYTES(std::string("logs/"), o.result.output);
+    std::string want = expected_error_entries(log);
+    EXPECT_NE(want.find("Line # 13108\t\x01gError #13108\n"), std::string::npos);
+    EXPECT_BYTES(earlier_entries + test::crlf(want), b.file("error.asc"));
+    board clean;
+    clean_run(clean, "");
+    expect_same_files(b, clean, {"error.asc"});
+}
+
+// tarvick running in the background, its console going to a file.
+struct background_run {
+    pid_t pid = -1;
+    fs::path console;
+
+    background_run(const fs::path& dir, const fs::path& console_file)
+        : pid(fork()), console(console_file) {
+        if (pid == 0) {
+            int out = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int in = open("/dev/null", O_RDONLY);
+            if (out < 0 || in < 0 || dup2(out, 1) < 0 || dup2(in, 0) < 0 ||
+                chdir(dir.c_str()) != 0) {
+                _exit(127);
+            }
+            execl(TARVICK_BIN, TARVICK_BIN, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    int wait() const {
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+            return WEXITSTATUS(status);
+        }
+        return -1;
+    }
+};
+
+TEST(Faults, EntryFileUnopenableInTheMiddleOfAScan) {
+    // A named pipe as the daily log lets the test change error.asc between two log lines: the
+    // second error line finds a directory in its place, the third finds the list again.
+    board b;
+    ASSERT_EQ(mkfifo(b.log().c_str(), 0644), 0);
+    test::scratch_dir io;
+    background_run tarvick(b.dir.path(), io / "console");
+    ASSERT_GT(tarvick.pid, 0);
+
+    int fd = -1;
+    ASSERT_TRUE(eventually([&] {
+        fd = open(b.log().c_str(), O_WRONLY | O_NONBLOCK);
+        return fd >= 0 || errno != ENXIO;
+    }));
+    ASSERT_GE(fd, 0);
+    auto send = [fd](std::string_view text) {
+        return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    };
+    const std::string first = test::crlf("\x01r\x01hLine # 1\t\x01gError #1\n\x01"
+                                         "ba!1\n");
+    ASSERT_TRUE(send("a!1\r\n"));
+    ASSERT_TRUE(eventually([&] { return b.file("error.asc") == earlier_entries + first; }));
+
+    fs::rename(b.dir / "error.asc", io / "kept.asc");
+    fs::create_directory(b.dir / "error.asc");
+    // The confirmation line after it shows when the second error line has been handled.
+    ASSERT_TRUE(send("b!2\r\nN+ x\r\n"));
+    ASSERT_TRUE(eventually([&] {
+        return b.file("newuser.asc")
+                   .find("\xC4 \x01"
+                         "b") != std::string::npos;
+    }));
+    fs::remove(b.dir / "error.asc");
+    fs::rename(io / "kept.asc", b.dir / "error.asc");
+    ASSERT_TRUE(send("c!4\r\n"));
+    close(fd);
+
+    EXPECT_EQ(tarvick.wait(), 1);
+    EXPECT_BYTES(std::string("logs/ERROR! opening allerror.asc\a"),
+                 test::read_file(io / "console"));
+    const std::string fourth = test::crlf("\x01r\x01hLine # 4\t\x01gError #3\n\x01"
+                                          "bc!4\n");
+    EXPECT_BYTES(earlier_entries + first + fourth, b.file("error.asc"));
+    board clean;
+    clean_run(clean, "a!1\r\nb!2\r\nN+ x\r\nc!4\r\n");
+    expect_same_files(b, clean, {"error.asc"});
+}
+
+} // namespace

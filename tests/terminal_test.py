@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""tarvick and kestrin on a real terminal.
+
+Each case runs one program in a detached tmux session of 80x25 on a private server socket,
+in a scratch board directory, and reads the screen back with capture-pane and the cursor
+with display. The pane's shell records the exit status in a file once the program is done
+and then keeps the pane open with cat, which prints nothing. Waiting is by bounded polling
+on what the test can see (the screen, the status file, the daily-log pipe), never by sleeping
+for a guessed time.
+
+Usage: terminal_test.py TARVICK KESTRIN [unittest arguments, e.g. Terminal.test_kestrin]
+"""
+
+import datetime
+import errno
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TARVICK = ""
+KESTRIN = ""
+WIDTH, HEIGHT = 80, 25
+PATIENCE = 20.0  # seconds any one wait may take before the case fails
+POLL = 0.02
+
+
+def wait_until(what, probe, pane=None):
+    """Polls probe until it returns something true, for at most PATIENCE seconds."""
+    deadline = time.monotonic() + PATIENCE
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            shown = "\n".join(pane.screen()).rstrip("\n") if pane else ""
+            raise AssertionError(f"timed out waiting for {what}; the screen shows:\n{shown}")
+        time.sleep(POLL)
+
+
+class Pane:
+    """One program in a fresh tmux server with a fixed window size."""
+
+    def __init__(self, board, program):
+        self.control = tempfile.mkdtemp(prefix="tarvick-tmux-")
+        self.socket = os.path.join(self.control, "sock")
+        self.status_file = os.path.join(self.control, "status")
+        script = (
+            f"cd {shlex.quote(board)} || exit; {shlex.quote(program)}; "
+            f"echo $? > {shlex.quote(self.status_file)}.part; "
+            f"mv {shlex.quote(self.status_file)}.part {shlex.quote(self.status_file)}; "
+            "exec cat"
+        )
+        self.tmux("new-session", "-d", "-x", str(WIDTH), "-y", str(HEIGHT), "sh", "-c", script)
+
+    def tmux(self, *args):
+        env = dict(os.environ, LC_ALL="C.UTF-8")
+        env.pop("TMUX", None)
+        return subprocess.run(
+            ["tmux", "-u", "-S", self.socket, "-f", "/dev/null", *args],
+            check=True, capture_output=True, text=True, env=env, timeout=PATIENCE,
+        ).stdout
+
+    def screen(self):
+        """The 25 rows of the screen, trailing blanks removed."""
+        rows = self.tmux("capture-pane", "-p").split("\n")[:HEIGHT]
+        rows += [""] * (HEIGHT - len(rows))
+        return [r.rstrip(" ") for r in rows]
+
+    def cursor(self):
+        return self.tmux("display", "-p", "#{cursor_x},#{cursor_y}").strip()
+
+    def size(self):
+        return self.tmux("display", "-p", "#{pane_width}x#{pane_height}").strip()
+
+    def exit_status(self):
+        """Waits for the program to end and returns its exit status."""
+        def done():
+            try:
+                with open(self.status_file) as f:
+                    return f.read().strip()
+            except FileNotFoundError:
+                return None
+        return int(wait_until("the program to end", done))
+
+    def close(self):
+        try:
+            self.tmux("kill-server")
+        except subprocess.SubprocessError:
+            pass
+        shutil.rmtree(self.control, ignore_errors=True)
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+LOG = (b"@ 1 2 3 4 5 6 2400bps x\r\n"
+       b"N 1 2 Jo Doe\r\n"
+       b"N+ x\r\n"
+       b"x!y\r\n"
+       b"@- 1 2 3 4 5 6 7 8 9 10\r\n"
+       b"@- 1 2 3 4 5 6 7 8 9 10\r\n")
+LOGOFF = b"@- 1 2 3 4 5 6 7 8 9 10\r\n"
+
+
+class Terminal(unittest.TestCase):
+    def setUp(self):
+        self.board = tempfile.mkdtemp(prefix="tarvick-board-")
+        self.panes = []
+
+    def tearDown(self):
+        for p in self.panes:
+            p.close()
+        shutil.rmtree(self.board, ignore_errors=True)
+
+    def start(self, program):
+        pane = Pane(self.board, program)
+        self.panes.append(pane)
+        self.assertEqual(pane.size(), f"{WIDTH}x{HEIGHT}")
+        return pane
+
+    def board_with_log(self, log=LOG):
+        os.mkdir(os.path.join(self.board, "logs"))
+        write(os.path.join(self.board, "tarvick.cfg"), b"logs/")
+        write(os.path.join(self.board, "date.now"), b"122494.log\r\n")
+        path = os.path.join(self.board, "logs", "122494.log")
+        if log is not None:
+            write(path, log)
+        return path
+
+    def assert_screen(self, pane, rows, cursor):
+        want = rows + [""] * (HEIGHT - len(rows))
+        self.assertEqual(pane.screen(), want)
+        self.assertEqual(pane.cursor(), cursor)
+
+    def test_complete_run_ends_on_a_blank_screen(self):
+        self.board_with_log()
+        pane = self.start(TARVICK)
+        self.assertEqual(pane.exit_status(), 0)
+        self.assert_screen(pane, [], "0,0")
+
+    def test_late_message_stays_at_the_top_left(self):
+        # Both failed opens of time.asc print a message; the clear wipes the first one.
+        self.board_with_log()
+        os.mkdir(os.path.join(self.board, "time.asc"))
+        pane = self.start(TARVICK)
+        self.assertEqual(pane.exit_status(), 1)
+        self.assert_screen(pane, ["ERROR! opening Time.asc"], "23,0")
+
+    def test_progress_marks_show_before_the_clear(self):
+        # A named pipe as the daily log holds the scan open while the screen is read.
+        fifo = self.board_with_log(log=None)
+        os.mkfifo(fifo)
+        pane = self.start(TARVICK)
+
+        def writer():
+            try:
+                return os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+            except OSError as e:
+                if e.errno != errno.ENXIO:  # no reader yet
+                    raise
+                return None
+        fd = wait_until("tarvick to open the daily log", writer)
+        try:
+            os.write(fd, LOGOFF * 3)
+            marks = "logs/" + "\u25a0" * 3
+            wait_until("three progress marks behind the echo",
+                       lambda: pane.screen()[0] == marks, pane)
+            self.assert_screen(pane, [marks], f"{len(marks)},0")
+            self.assertFalse(os.path.exists(pane.status_file), "the scan waits for more")
+        finally:
+            os.close(fd)
+        self.assertEqual(pane.exit_status(), 0)
+        self.assert_screen(pane, [], "0,0")
+
+    def test_kestrin_dialogue(self):
+        pane = self.start(KESTRIN)
+        prompts = ["Where Are Your Log Files Located?",
+                   "        Please **Include** The Trailing Backslash"]
+        wait_until("the prompts", lambda: pane.screen()[:2] == prompts, pane)
+        self.assert_screen(pane, prompts, "0,3")
+        before = datetime.date.today()
+        pane.tmux("send-keys", "-l", "D:\\LOGS\\")
+        pane.tmux("send-keys", "Enter")
+        self.assertEqual(pane.exit_status(), 0)
+        after = datetime.date.today()
+        self.assert_screen(pane, prompts + ["", "D:\\LOGS\\", "Getting Current Date",
+                                            "Writing Date Semaphore File",
+                                            "Configuration Complete"], "0,9")
+        self.assertEqual(read(os.path.join(self.board, "tarvick.cfg")), b"D:\\LOGS\\")
+        names = {d.strftime("%m%d%y").encode() + b".log\r\n" for d in (before, after)}
+        self.assertIn(read(os.path.join(self.board, "date.now")), names)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    TARVICK, KESTRIN = (os.path.abspath(p) for p in sys.argv[1:3])
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
