@@ -49,51 +49,28 @@ TEST(DailyLogName, TwoDigitFields) {
     }
 }
 
-TEST(Driver, CompleteRunJoinsDirectoryAndName) {
-    test::scratch_dir board;
-    test::write_file(board / "tarvick.cfg", "logs/");
-    test::write_file(board / "date.now", "122494.log\r\n");
-    test::write_file(board / "logs" / "122494.log", "");
-    board_run r = run_tarvick(board);
-    EXPECT_EQ(r.result.status, 0);
-    EXPECT_BYTES(std::string("logs/"), r.result.output);
-    expect_date_advanced(board, r);
-}
-
-TEST(Driver, DateFileWithoutLineEndReadsTheSame) {
-    test::scratch_dir board;
-    test::write_file(board / "tarvick.cfg", "logs/");
-    test::write_file(board / "date.now", "122494.log");
-    test::write_file(board / "logs" / "122494.log", "");
-    board_run r = run_tarvick(board);
-    EXPECT_EQ(r.result.status, 0);
-    EXPECT_BYTES(std::string("logs/"), r.result.output);
-}
-
-TEST(Driver, LongDirectoryUsesItsFirst79Characters) {
-    // The 79 characters and the ten of the name exceed 80, and the run must still find the log.
-    test::scratch_dir board;
-    std::string dir = std::string(78, 'd') + "/";
-    test::write_file(board / "tarvick.cfg", dir + std::string(21, 'x'));
-    test::write_file(board / "date.now", "122494.log\r\n");
-    test::write_file(board / dir / "122494.log", "");
-    board_run r = run_tarvick(board);
-    EXPECT_EQ(r.result.status, 0);
-    EXPECT_BYTES(dir, r.result.output);
-}
-
-// Runs that meet a failure go on with every later step and end with status 1.
-struct failure_case {
+// A board directory before the run and what the run must show. A run that meets a failure
+// goes on with every later step and ends with status 1.
+struct board_case {
     const char* name;
     const char* config;   // nullptr: tarvick.cfg missing
     const char* date_now; // nullptr: date.now missing
-    const char* log_at;   // where 122494.log is placed, nullptr for nowhere
+    std::string log_at;   // where 122494.log is placed, empty for nowhere
     std::string console;
     int status;
 };
 
 TEST(Driver, ControlFileCases) {
-    const failure_case cases[] = {
+    // The 79 characters that a reader takes and the ten of the name exceed 80 together.
+    const std::string long_dir = std::string(78, 'd') + "/";
+    const std::string long_config = long_dir + std::string(21, 'x');
+    const board_case cases[] = {
+        {"complete run joins directory and name", "logs/", "122494.log\r\n", "logs/122494.log",
+         "logs/", 0},
+        {"date file without line end reads the same", "logs/", "122494.log", "logs/122494.log",
+         "logs/", 0},
+        {"long directory uses its first 79 characters", long_config.c_str(), "122494.log\r\n",
+         long_dir + "122494.log", long_dir, 0},
         {"config ends in a line end", "logs/\r\n", "122494.log\r\n", "logs/122494.log",
          "logs/\nERROR! opening log file\a", 1},
         {"empty config means the current directory", "", "122494.log\r\n", "122494.log", "", 0},
@@ -103,8 +80,7 @@ TEST(Driver, ControlFileCases) {
          "logs/ERROR! Opening Date File\aERROR! opening log file\a", 1},
         {"empty date file leaves the directory alone", "logs/", "", "logs/122494.log",
          "logs/ERROR! opening log file\a", 1},
-        {"missing daily log", "logs/", "122494.log\r\n", nullptr, "logs/ERROR! opening log file\a",
-         1},
+        {"missing daily log", "logs/", "122494.log\r\n", "", "logs/ERROR! opening log file\a", 1},
         {"directory without separator", "logs", "122494.log\r\n", "logs/122494.log",
          "logsERROR! opening log file\a", 1},
     };
@@ -118,7 +94,7 @@ TEST(Driver, ControlFileCases) {
         if (c.date_now != nullptr) {
             test::write_file(board / "date.now", c.date_now);
         }
-        if (c.log_at != nullptr) {
+        if (!c.log_at.empty()) {
             test::write_file(board / c.log_at, "");
         }
         board_run r = run_tarvick(board);
