@@ -1,7 +1,8 @@
 #pragma once
-// The pieces of one daily-log line that the scan looks at: its blank-separated words, the
-// new-user name at its end, and the numbers of a logoff line. Each works on a view of the line
-// and copies nothing, so the line stays whole for the entries that quote it.
+// The pieces of one daily-log line that the scan looks at: its kind, its blank-separated
+// words, the speed of a connect line, the new-user name at its end, and the numbers of a
+// logoff line. Each works on a view of the line and copies nothing, so the line stays whole
+// for the entries that quote it.
 
 #include "tallies.h"
 
@@ -10,9 +11,18 @@
 #include <span>
 #include <string_view>
 
+/// What a line is: by its event code (word 0, and only when the code is the whole word), or
+/// an error line by its second character; other when neither.
+enum class line_kind { other, connect, new_name, new_user, error, logoff };
+line_kind classify(std::string_view line);
+
 /// Word n of line, counted from 0; empty when the line has fewer words. Words are the runs of
 /// non-blanks, so tabs and the line end belong to them.
 std::string_view word_at(std::string_view line, std::size_t n);
+
+/// The row of rate whose text equals speed, whole text against whole text; rate.size() when
+/// there is none.
+std::size_t rate_row(std::string_view speed);
 
 /// The name of a new-user name line: everything from its fourth field on, fields separated by
 /// blanks and "@", kept in name with its line end; a longer name is cut to fit and keeps the

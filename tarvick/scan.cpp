@@ -11,14 +11,6 @@
 
 namespace {
 
-// Event codes, in the first word of a log line.
-constexpr std::string_view connect = "@";
-constexpr std::string_view new_start = "N";
-constexpr std::string_view new_user = "N+";
-constexpr std::string_view disconnect = "@-";
-// Its first character, standing second on a line, marks an error line.
-constexpr std::string_view any_error = "!";
-
 constexpr std::string_view progress_mark = "\xFE";
 
 constexpr const char* new_user_file = "newuser.asc";
@@ -97,10 +89,9 @@ bool append_error_entry(console& con, tally line_number, tally error_number,
 void count_connect(std::string_view line, run_tallies& t) {
     tally_add(t.connection, 1);
     // A speed that carries the line end is not in the table, so it counts no speed.
-    std::string_view speed = word_at(line, 7);
-    const auto* row = std::find(rate.begin(), rate.end(), speed);
-    if (row != rate.end()) {
-        tally_add(t.connect_rate[static_cast<std::size_t>(row - rate.begin())], 1);
+    std::size_t row = rate_row(word_at(line, 7));
+    if (row < rate.size()) {
+        tally_add(t.connect_rate[row], 1);
     }
 }
 
@@ -121,21 +112,24 @@ void count_logoff(console& con, std::string_view line, run_tallies& t) {
 // Handles one log line; false when its entry could not be written. The line is never cut:
 // words and fields are views into it, so the entries quote it whole.
 bool handle_line(console& con, std::string_view line, run_tallies& t) {
-    // The event code carries the line end when nothing follows it, so "N+" at the end of a
-    // line is no confirmation; the codes differ, so at most one rule applies.
-    std::string_view code = word_at(line, 0);
-    if (code == connect) {
+    switch (classify(line)) {
+    case line_kind::connect:
         count_connect(line, t);
-    } else if (code == new_start) {
+        break;
+    case line_kind::new_name:
         capture_name(line, t.username);
-    } else if (code == new_user) {
+        break;
+    case line_kind::new_user:
         tally_add(t.new_num, 1);
         return append_new_user_entry(con, t.username.data());
-    } else if (line.size() > 1 && line[1] == any_error[0]) {
+    case line_kind::error:
         tally_add(t.errors, 1);
         return append_error_entry(con, t.line_count, t.errors, line);
-    } else if (code == disconnect) {
+    case line_kind::logoff:
         count_logoff(con, line, t);
+        break;
+    case line_kind::other:
+        break;
     }
     return true;
 }

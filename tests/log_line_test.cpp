@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,174 @@ TEST(LogLine, LogoffValues) {
         std::size_t n = logoff_values(c.line, values);
         EXPECT_EQ(std::vector<tally>(values.begin(), values.begin() + n), c.values)
             << '"' << c.line << '"';
+    }
+}
+
+// The references below are the rules written out the obvious way, one byte at a time, for the
+// randomized comparison with the pieces the scan uses.
+
+std::string ref_word(std::string_view line, std::size_t n) {
+    std::vector<std::string> words;
+    std::string cur;
+    for (char c : line) {
+        if (c == ' ') {
+            if (!cur.empty()) {
+                words.push_back(cur);
+            }
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) {
+        words.push_back(cur);
+    }
+    return n < words.size() ? words[n] : "";
+}
+
+line_kind ref_kind(std::string_view line) {
+    std::string code = ref_word(line, 0);
+    if (code == "@") {
+        return line_kind::connect;
+    }
+    if (code == "N") {
+        return line_kind::new_name;
+    }
+    if (code == "N+") {
+        return line_kind::new_user;
+    }
+    if (line.size() > 1 && line[1] == '!') {
+        return line_kind::error;
+    }
+    return code == "@-" ? line_kind::logoff : line_kind::other;
+}
+
+std::size_t ref_rate_row(std::string_view speed) {
+    for (std::size_t r = 0; r < rate.size(); ++r) {
+        if (rate[r] == speed) {
+            return r;
+        }
+    }
+    return rate.size();
+}
+
+std::vector<tally> ref_logoff(std::string_view line) {
+    const std::string_view seps = " @-TRPEFUDk:";
+    std::vector<std::string> fields;
+    std::string cur;
+    for (char c : line) {
+        if (seps.find(c) != std::string_view::npos) {
+            if (!cur.empty()) {
+                fields.push_back(cur);
+            }
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) {
+        fields.push_back(cur);
+    }
+    std::vector<tally> values;
+    for (const std::string& f : fields) {
+        std::size_t i = 0;
+        while (i < f.size() && f[i] == '\t') {
+            ++i;
+        }
+        if (i < f.size() && f[i] == '+') {
+            ++i;
+        }
+        std::int64_t v = 0;
+        for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) {
+            v = std::min<std::int64_t>(v * 10 + (f[i] - '0'), tally_max);
+        }
+        values.push_back(static_cast<tally>(v));
+        if (values.size() == logoff_slots) {
+            break;
+        }
+    }
+    return values;
+}
+
+// Random lines of 0 to 80 bytes from the bytes the rules care about, often beginning like a
+// line of one of the kinds and now and then with a speed of the table (or one cut short) in
+// them, so that every rule and every row is met.
+std::string random_line(std::mt19937& rng) {
+    const std::string_view alphabet = "     \t\t@@--TRPEFUDk:0123456789++Ns!x\n";
+    const std::string_view starts[] = {"@ ",    "@- ", "N ", "N+ ",           " @ ",
+                                       "  N+ ", "x!",  " !", "@ 1 2 3 4 5 6 "};
+    std::uniform_int_distribution<std::size_t> length(0, 80);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<std::size_t> start(0, std::size(starts) - 1);
+    std::uniform_int_distribution<std::size_t> row(0, rate.size() - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::string line;
+    std::size_t n = length(rng);
+    if (percent(rng) < 50) {
+        line = starts[start(rng)];
+    }
+    while (line.size() < n) {
+        if (percent(rng) < 8) {
+            std::string_view speed = rate[row(rng)];
+            line += percent(rng) < 80 ? speed : speed.substr(0, speed.size() - 1);
+            line += ' ';
+        } else {
+            line += alphabet[pick(rng)];
+        }
+    }
+    line.resize(n);
+    if (percent(rng) < 50 && !line.empty()) {
+        line.back() = '\n';
+    }
+    return line;
+}
+
+TEST(LogLine, PiecesAgreeWithPlainReferences) {
+    std::mt19937 rng(20261222); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same lines every run
+    // How often each kind and a known speed came up, so that a change to the generator that
+    // stops meeting them shows.
+    std::array<int, 6> kinds{};
+    int speeds = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = random_line(rng);
+        // The line on its own in an allocation of its exact size, so that a read past its end
+        // shows under the address sanitizer, and the same bytes followed by more that must not
+        // change any result.
+        std::vector<char> exact(text.begin(), text.end());
+        std::string padded = text + "  1 2 3 @- N+ 2400bps ";
+        for (std::string_view line : {std::string_view(exact.data(), exact.size()),
+                                      std::string_view(padded).substr(0, text.size())}) {
+            SCOPED_TRACE('"' + text + '"');
+            EXPECT_EQ(classify(line), ref_kind(line));
+            for (std::size_t n : {0, 1, 3, 7, 12}) {
+                EXPECT_EQ(word_at(line, n), ref_word(line, n)) << "word " << n;
+            }
+            std::string speed = ref_word(line, 7);
+            EXPECT_EQ(rate_row(speed), ref_rate_row(speed));
+            ++kinds[static_cast<std::size_t>(ref_kind(line))];
+            speeds += static_cast<int>(ref_rate_row(speed) < rate.size());
+            std::array<tally, logoff_slots> values{};
+            std::size_t count = logoff_values(line, values);
+            EXPECT_EQ(std::vector<tally>(values.begin(), values.begin() + count), ref_logoff(line));
+        }
+    }
+    for (int k : kinds) {
+        EXPECT_GT(k, 50);
+    }
+    EXPECT_GT(speeds, 50);
+}
+
+TEST(LogLine, EverySpeedOfTheTableAndNoOther) {
+    for (std::size_t r = 0; r < rate.size(); ++r) {
+        std::string s(rate[r]);
+        EXPECT_EQ(rate_row(s), r) << s;
+        EXPECT_EQ(rate_row(s + "\n"), rate.size()) << s;
+        EXPECT_EQ(rate_row(s.substr(1)), rate.size()) << s;
+        s[0] = static_cast<char>(s[0] + 1);
+        EXPECT_EQ(rate_row(s), rate.size()) << s;
+    }
+    for (const char* s : {"", "3", "30", "300", "bps", "300BPS", "0300bps"}) {
+        EXPECT_EQ(rate_row(s), rate.size()) << s;
     }
 }
 
