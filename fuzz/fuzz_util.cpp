@@ -7,11 +7,23 @@
 #include <iterator>
 #include <unistd.h>
 
+namespace {
+
+// Removed when the process ends normally; after a finding it stays, holding the files of the
+// input that made it.
+std::string scratch;
+
+void remove_scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+}
+
+} // namespace
+
 namespace fuzz {
 
 void enter_scratch_dir() {
-    static bool done = false;
-    if (done) {
+    if (!scratch.empty()) {
         return;
     }
     // Every run writes files, so a memory file system is much faster than a disk.
@@ -24,7 +36,10 @@ void enter_scratch_dir() {
         std::perror("tarvick fuzz: scratch directory");
         std::abort();
     }
-    done = true;
+    scratch = tmpl;
+    if (std::atexit(remove_scratch) != 0) {
+        std::abort();
+    }
 }
 
 void remove_path(const char* path) {
