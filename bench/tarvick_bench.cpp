@@ -1,5 +1,6 @@
-// tarvick_bench: the scan over a generated log held in the page cache, and the cost of one
-// entry written through text_writer against a bare open-append-write-close.
+// tarvick_bench: the scan over a generated log held in the page cache, what the scan does with
+// one connect, logoff or other line, and the cost of one entry written through text_writer
+// against a bare open-append-write-close.
 //
 // The log and the entry files live in a fresh directory under $TARVICK_BENCH_DIR (default
 // $TMPDIR, then /tmp), removed at the end; $TARVICK_BENCH_LOG_BYTES sets the log size
@@ -7,6 +8,7 @@
 
 #include "console.h"
 #include "log_gen.h"
+#include "log_line.h"
 #include "scan.h"
 #include "tallies.h"
 #include "text_file.h"
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -130,6 +133,57 @@ void bm_entry_bare(benchmark::State& state) {
     remove_entry_files();
 }
 
+// The lines of one kind from the log, side by side in one buffer as the reader would hold
+// them, so that the pieces of the scan are timed on their own, without the reading.
+struct line_set {
+    std::string bytes;
+    std::vector<std::string_view> lines;
+};
+
+constexpr std::size_t lines_per_kind = 8000;
+
+line_set lines_of_kind(line_kind kind) {
+    line_set set;
+    std::vector<std::size_t> ends;
+    text_reader log;
+    if (!log.open(log_name)) {
+        return set;
+    }
+    for (std::string_view line;
+         ends.size() < lines_per_kind && !(line = log.next_line(line_chars)).empty();) {
+        if (classify(line) == kind) {
+            set.bytes += line;
+            ends.push_back(set.bytes.size());
+        }
+    }
+    std::size_t start = 0;
+    for (std::size_t end : ends) {
+        set.lines.push_back(std::string_view(set.bytes).substr(start, end - start));
+        start = end;
+    }
+    return set;
+}
+
+// What the scan does with a line of each kind that writes no entry, as items per second.
+void bm_line_pieces(benchmark::State& state, line_kind kind) {
+    line_set set = lines_of_kind(kind);
+    while (state.KeepRunning()) {
+        for (std::string_view line : set.lines) {
+            line_kind k = classify(line);
+            if (k == line_kind::connect) {
+                benchmark::DoNotOptimize(rate_row(word_at(line, 7)));
+            } else if (k == line_kind::logoff) {
+                std::array<tally, logoff_slots> values{};
+                benchmark::DoNotOptimize(word_at(line, 3));
+                benchmark::DoNotOptimize(logoff_values(line, values));
+                benchmark::DoNotOptimize(values);
+            }
+            benchmark::DoNotOptimize(k);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * set.lines.size()));
+}
+
 bool make_log(const bench_setup& s) {
     std::FILE* f = std::fopen(log_name, "wb");
     if (f == nullptr) {
@@ -170,6 +224,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("scan", [&s](benchmark::State& st) {
             bm_scan(st, s);
         })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("line_connect", bm_line_pieces, line_kind::connect);
+        benchmark::RegisterBenchmark("line_logoff", bm_line_pieces, line_kind::logoff);
+        benchmark::RegisterBenchmark("line_other", bm_line_pieces, line_kind::other);
         benchmark::RegisterBenchmark("entry_text_writer", bm_entry_text_writer);
         benchmark::RegisterBenchmark("entry_bare", bm_entry_bare);
         benchmark::RunSpecifiedBenchmarks();
