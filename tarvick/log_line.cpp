@@ -191,7 +191,8 @@ line_kind classify(std::string_view line) {
 std::string_view word_at(std::string_view line, std::size_t n) {
     // A word starts at a non-blank whose previous byte is a blank or before the line; the
     // starts in each chunk are counted until the chunk that holds start n.
-    std::uint64_t nonblank_before = 0; // the high bit of the last byte of the previous chunk
+    // Whether the previous chunk ended in a non-blank, as the high bit of byte 0.
+    std::uint64_t nonblank_before = 0;
     for (std::size_t at = 0; at < line.size(); at += chunk_size) {
         std::uint64_t nonblank = ~bytes_equal(chunk_at(line, at), ' ') & on_line(line, at);
         std::uint64_t starts = nonblank & ~((nonblank << 8) | nonblank_before);
