@@ -76,7 +76,9 @@ class text_writer {
     int fd_ = -1;
     bool failed_ = false;
     std::size_t len_ = 0;
-    std::array<char, 8192> buffer_{};
+    // Left uninitialised on purpose: only the first len_ bytes are ever read, and zeroing
+    // 8 KiB for every entry of the scan would cost more than writing the entry.
+    std::array<char, 8192> buffer_;
 };
 
 /// Opens, writes and closes in one step: the common shape of every small output file.

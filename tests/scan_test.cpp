@@ -106,7 +106,8 @@ TEST(Scan, LineReadsAndNumbering) {
 }
 
 TEST(Scan, ConnectSpeeds) {
-    const std::string forty_words = "@" + repeat(" 1", 39) + "\r\n";
+    // Built by appending: g++ 12 at -O3 warns falsely about "literal" + std::string.
+    const std::string forty_words = std::string("@").append(repeat(" 1", 39)).append("\r\n");
     const struct {
         const char* what;
         std::string log;
@@ -194,7 +195,7 @@ TEST(Scan, LogoffSums) {
     using slots = std::array<tally, logoff_slots>;
     std::string twenty = "@-";
     for (int i = 1; i <= 20; ++i) {
-        twenty += " " + std::to_string(i);
+        twenty.append(" ").append(std::to_string(i));
     }
     const struct {
         const char* what;
