@@ -1,9 +1,9 @@
 #include "console.h"
 
 #include "cp437.h"
+#include "write_all.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -58,19 +58,8 @@ void console::clear_screen() {
 }
 
 bool console::flush() {
-    const char* p = buffer_.data();
-    std::size_t left = len_;
-    while (left > 0 && !failed_) {
-        ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            failed_ = true;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    if (len_ > 0 && !failed_ && !write_all(fd_, buffer_.data(), len_)) {
+        failed_ = true;
     }
     len_ = 0;
     return !failed_;

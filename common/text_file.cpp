@@ -1,5 +1,7 @@
 #include "text_file.h"
 
+#include "write_all.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,22 +11,6 @@
 namespace {
 
 constexpr char ctrl_z = 0x1A;
-
-// Writes all of data, retrying short writes and interrupted calls.
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -157,19 +143,13 @@ void text_writer::flush() {
 
 void text_writer::write(std::string_view text) {
     for (char c : text) {
-        if (c == '\n') {
-            put('\r');
-        }
-        put(c);
+        put_text(c);
     }
 }
 
 void text_writer::repeat(char byte, std::size_t count) {
     while (count-- > 0) {
-        if (byte == '\n') {
-            put('\r');
-        }
-        put(byte);
+        put_text(byte);
     }
 }
 

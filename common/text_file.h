@@ -71,6 +71,13 @@ class text_writer {
         }
         buffer_[len_++] = byte;
     }
+    // The one place where a line end becomes CR LF on its way to the disk.
+    void put_text(char byte) {
+        if (byte == '\n') {
+            put('\r');
+        }
+        put(byte);
+    }
     void flush();
 
     int fd_ = -1;

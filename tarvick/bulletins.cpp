@@ -3,7 +3,6 @@
 #include "decimal.h"
 #include "text_file.h"
 
-#include <charconv>
 #include <cstddef>
 #include <string_view>
 
@@ -110,16 +109,10 @@ constexpr number_line share_of_day = {
 // One percent of a day of 24 hours, in minutes.
 constexpr double minutes_per_percent = 14.4;
 
-void write_number(text_writer& out, tally n) {
-    std::array<char, 16> digits{};
-    auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), n);
-    (void)ec; // sixteen places hold every 32-bit value
-    out.write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
-}
-
 void write_line(text_writer& out, const number_line& line, tally n) {
+    tally_digits digits;
     out.write(line.head);
-    write_number(out, n);
+    out.write(tally_text(n, digits));
     out.write(line.tail);
 }
 
@@ -160,7 +153,8 @@ void write_speeds(text_writer& out, const run_tallies& t) {
         out.write(speed_head);
         out.write(rate[r]);
         out.write(speed_middle);
-        write_number(out, calls);
+        tally_digits digits;
+        out.write(tally_text(calls, digits));
         out.write(speed_bar_start);
         out.repeat(speed_bar_byte, calls > 0 ? static_cast<std::size_t>(calls) : 0);
         out.write(speed_end);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
@@ -51,9 +50,8 @@ std::string_view fill(entry_buffer& out, std::string_view tmpl,
             break;
         }
         if (tmpl[pct + 1] == 'd' && number != numbers.end()) {
-            std::array<char, 12> digits{};
-            auto r = std::to_chars(digits.data(), digits.data() + digits.size(), *number++);
-            put(std::string_view(digits.data(), static_cast<std::size_t>(r.ptr - digits.data())));
+            tally_digits digits;
+            put(tally_text(*number++, digits));
         } else if (tmpl[pct + 1] == 's') {
             put(text);
         }

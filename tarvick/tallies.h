@@ -2,6 +2,7 @@
 // The counters and captured text of one scan, filled by the scan and read by the bulletins.
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,6 +15,15 @@ inline constexpr tally tally_max = INT32_MAX;
 /// Adds a non-negative amount to t, saturating at tally_max.
 constexpr void tally_add(tally& t, tally amount) {
     t = amount > tally_max - t ? tally_max : t + amount;
+}
+
+/// Room for the decimal text of any tally, its sign included.
+using tally_digits = std::array<char, 12>;
+
+/// The decimal text of t, without leading zeros or blanks, written into digits.
+inline std::string_view tally_text(tally t, tally_digits& digits) {
+    auto r = std::to_chars(digits.data(), digits.data() + digits.size(), t);
+    return {digits.data(), static_cast<std::size_t>(r.ptr - digits.data())};
 }
 
 /// The connect speeds, in the order the counts are kept and the bulletin lists them.
