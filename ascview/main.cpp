@@ -2,6 +2,7 @@
 // terminal, as plain text, or as one self-contained HTML page.
 
 #include "render.h"
+#include "screen.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -117,8 +118,7 @@ bool read_whole(const char* name, std::string& bytes) {
 class output {
   public:
     void put(std::string_view bytes) {
-        if (error_ == 0 && (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-                            std::fflush(stdout) != 0)) {
+        if (error_ == 0 && !screen_write(bytes)) {
             error_ = errno != 0 ? errno : EIO;
         }
     }
@@ -150,6 +150,7 @@ std::string page_title(const std::vector<const char*>& files) {
 } // namespace
 
 int main(int argc, char** argv) {
+    screen_setup();
     command cmd;
     if (!parse_command(argc, argv, cmd)) {
         return status_usage;

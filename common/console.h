@@ -1,8 +1,9 @@
 #pragma once
-// The console of both programs: standard output, not CR LF translated. On a terminal every
+// The console of both programs: standard output. On a terminal (a Windows console) every
 // print shows at once, bytes 0x80 to 0xFF appear as their code page 437 characters and the
 // screen clear is a real one; anywhere else the bytes go out as they are, buffered, and the
-// screen clear writes nothing.
+// screen clear writes nothing. Only on Windows does a redirected console get each LF as CR LF,
+// as DOS text mode wrote it; nothing else is ever translated.
 
 #include <array>
 #include <cstddef>
@@ -10,7 +11,7 @@
 
 class console {
   public:
-    /// Decides once whether fd is a terminal.
+    /// Decides once whether fd is a terminal or a Windows console.
     explicit console(int fd = 1);
     console(const console&) = delete;
     console& operator=(const console&) = delete;

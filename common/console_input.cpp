@@ -1,9 +1,7 @@
 #include "console_input.h"
 
 #include <array>
-#include <cerrno>
 #include <cstddef>
-#include <unistd.h>
 
 namespace {
 
@@ -29,10 +27,7 @@ word_status read_word(std::span<char> word, int fd) {
     word_status status = word_status::ok;
     bool over = false;
     while (!over) {
-        ssize_t n = ::read(fd, chunk.data(), chunk.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        std::ptrdiff_t n = read_input(fd, chunk.data(), chunk.size());
         if (n <= 0) {
             if (n < 0) {
                 status = word_status::read_failed;

@@ -67,3 +67,7 @@ std::string_view cp437_utf8(unsigned char byte) {
     const utf8_char& u = utf8_table[byte - 0x80U];
     return {u.bytes.data(), u.size};
 }
+
+char16_t cp437_char16(unsigned char byte) {
+    return byte < 0x80 ? char16_t{byte} : upper_half[byte - 0x80U];
+}

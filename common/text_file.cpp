@@ -1,12 +1,8 @@
 #include "text_file.h"
 
-#include "write_all.h"
+#include "sys_file.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,14 +16,8 @@ text_reader::~text_reader() {
 
 bool text_reader::open(const char* path) {
     close();
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    int fd = sys_open_read(path);
     if (fd < 0) {
-        return false;
-    }
-    // A directory opens on POSIX, but it is no file to read: the open fails as it would on DOS.
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
         return false;
     }
     fd_ = fd;
@@ -50,10 +40,7 @@ bool text_reader::fill(std::size_t want) {
             pos_ = 0;
             nul_ = std::memchr(block_.data(), '\0', len_) != nullptr;
         }
-        ssize_t n = ::read(fd_, block_.data() + len_, block_.size() - len_);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        std::ptrdiff_t n = sys_read(fd_, block_.data() + len_, block_.size() - len_);
         if (n <= 0) {
             failed_ = n < 0;
             done_ = true;
@@ -116,7 +103,7 @@ bool text_reader::close() {
     if (fd_ < 0) {
         return true;
     }
-    bool ok = ::close(fd_) == 0 && !failed_;
+    bool ok = sys_close(fd_) && !failed_;
     fd_ = -1;
     return ok;
 }
@@ -127,8 +114,7 @@ text_writer::~text_writer() {
 
 bool text_writer::open(const char* path, mode m) {
     close();
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (m == mode::create ? O_TRUNC : O_APPEND);
-    fd_ = ::open(path, flags, 0666);
+    fd_ = sys_open_write(path, m == mode::append);
     failed_ = false;
     len_ = 0;
     return fd_ >= 0;
@@ -158,7 +144,7 @@ bool text_writer::close() {
         return true;
     }
     flush();
-    bool ok = ::close(fd_) == 0 && !failed_;
+    bool ok = sys_close(fd_) && !failed_;
     fd_ = -1;
     return ok;
 }

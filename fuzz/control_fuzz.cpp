@@ -8,12 +8,13 @@
 #include "control.h"
 #include "fuzz_util.h"
 
+#include "sys_file.h"
+
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace {
 
@@ -73,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string name = place(date_file, rest.substr(cfg_len), (flags & date_missing) != 0,
                              (flags & date_is_dir) != 0, log_name_len);
 
-    int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    fuzz::check(null_fd >= 0, "/dev/null opens");
+    int null_fd = sys_open_write("console", false);
+    fuzz::check(null_fd >= 0, "the console file opens");
     {
         console con(null_fd);
         path_buffer logfile{};
@@ -94,11 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(terminated(logfile), "the joined path is zero-terminated");
             fuzz::check(std::string_view(logfile.data()) == joined,
                         "the joined path is the directory text followed by the name");
-            struct stat st {};
-            bool regular = stat(joined.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+            std::error_code ec;
+            bool regular =
+                std::filesystem::exists(joined, ec) && !std::filesystem::is_directory(joined, ec);
             fuzz::check(opened == regular, "the daily log opens when it is a file");
         }
     }
-    close(null_fd);
+    sys_close(null_fd);
     return 0;
 }

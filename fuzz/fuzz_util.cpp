@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
+#include <random>
+#include <system_error>
 
 namespace {
 
@@ -27,16 +28,29 @@ void enter_scratch_dir() {
         return;
     }
     // Every run writes files, so a memory file system is much faster than a disk.
+    namespace fs = std::filesystem;
+    std::error_code ec;
     const char* tmp = std::getenv("TMPDIR");
-    if (tmp == nullptr) {
-        tmp = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    fs::path base = tmp != nullptr                     ? fs::path(tmp)
+                    : fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
+                                                       : fs::temp_directory_path(ec);
+    // A random name that nobody else holds yet: create_directory says whether it was new.
+    std::random_device seed;
+    std::mt19937_64 pick(seed());
+    fs::path dir;
+    for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
+        fs::path p = base / ("tarvick-fuzz-" + std::to_string(pick()));
+        if (fs::create_directory(p, ec)) {
+            dir = p;
+        }
     }
-    std::string tmpl = std::string(tmp) + "/tarvick-fuzz-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr || chdir(tmpl.c_str()) != 0) {
-        std::perror("tarvick fuzz: scratch directory");
+    fs::current_path(dir, ec);
+    if (dir.empty() || ec) {
+        (void)std::fprintf(stderr, "tarvick fuzz: no scratch directory under %s\n",
+                           base.string().c_str());
         std::abort();
     }
-    scratch = tmpl;
+    scratch = dir.string();
     if (std::atexit(remove_scratch) != 0) {
         std::abort();
     }

@@ -9,8 +9,8 @@
 
 namespace fuzz {
 
-/// Makes a fresh directory under TMPDIR (or /dev/shm, or /tmp) the current directory, once
-/// per process; it is removed when the process ends normally.
+/// Makes a fresh directory under TMPDIR (or /dev/shm, or the system's temporary directory) the
+/// current directory, once per process; it is removed when the process ends normally.
 void enter_scratch_dir();
 /// Writes bytes exactly, replacing whatever stood at path (a file or a directory).
 void put_file(const char* path, std::string_view bytes);

@@ -11,11 +11,11 @@
 #include "tallies.h"
 #include "text_file.h"
 
+#include "sys_file.h"
+
 #include <cstdint>
-#include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -240,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run_tallies t;
     bool ok = false;
     {
-        int fd = open(console_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int fd = sys_open_write(console_path, false);
         fuzz::check(fd >= 0, "the console file opens");
         console con(fd);
         text_reader in;
@@ -248,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ok = scan_daily_log(con, in, t);
         fuzz::check(in.close(), "the log closes");
         con.flush();
-        close(fd);
+        sys_close(fd);
     }
 
     const model m = run_model(log, flags);

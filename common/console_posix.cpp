@@ -1,7 +1,7 @@
 #include "console.h"
 
 #include "cp437.h"
-#include "write_all.h"
+#include "sys_file.h"
 
 #include <algorithm>
 #include <cstring>

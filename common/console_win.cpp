@@ -1,0 +1,97 @@
+#include "console.h"
+
+#include "cp437.h"
+#include "sys_file.h"
+
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+HANDLE handle_of(int fd) {
+    return fd < 0
+               ? INVALID_HANDLE_VALUE
+               : reinterpret_cast<HANDLE>(_get_osfhandle(fd)); // NOLINT(performance-no-int-to-ptr)
+}
+
+bool is_console(int fd) {
+    DWORD mode = 0;
+    HANDLE h = handle_of(fd);
+    return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
+}
+
+// Characters converted and written to the console per call.
+constexpr std::size_t wide_chunk = 512;
+
+} // namespace
+
+console::console(int fd) : fd_(fd), terminal_(is_console(fd)) {}
+
+console::~console() {
+    flush();
+}
+
+// Queues bytes for a redirected console, each LF as CR LF (decision D16: DOS text mode).
+void console::emit(std::string_view bytes) {
+    for (char c : bytes) {
+        if (len_ + 2 > buffer_.size()) {
+            flush();
+        }
+        if (c == '\n') {
+            buffer_[len_++] = '\r';
+        }
+        buffer_[len_++] = c;
+    }
+}
+
+// On a console the bytes are characters of code page 437, whatever code page the console has:
+// the wide API shows them through the project's one table, at once.
+void console::print(std::string_view bytes) {
+    if (!terminal_) {
+        emit(bytes);
+        return;
+    }
+    HANDLE h = handle_of(fd_);
+    std::array<wchar_t, wide_chunk> wide{};
+    while (!bytes.empty() && !failed_) {
+        std::size_t n = bytes.size() < wide.size() ? bytes.size() : wide.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            wide[i] = static_cast<wchar_t>(cp437_char16(static_cast<unsigned char>(bytes[i])));
+        }
+        DWORD done = 0;
+        if (WriteConsoleW(h, wide.data(), static_cast<DWORD>(n), &done, nullptr) == 0) {
+            failed_ = true;
+        }
+        bytes.remove_prefix(n);
+    }
+}
+
+// Blanks the whole screen buffer in its current colours, as the DOS clear did, and homes the
+// cursor; this works on every console, with or without escape sequences.
+void console::clear_screen() {
+    if (!terminal_) {
+        return;
+    }
+    HANDLE h = handle_of(fd_);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(h, &info) == 0) {
+        failed_ = true;
+        return;
+    }
+    DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    COORD home{0, 0};
+    DWORD done = 0;
+    if (FillConsoleOutputCharacterW(h, L' ', cells, home, &done) == 0 ||
+        FillConsoleOutputAttribute(h, info.wAttributes, cells, home, &done) == 0 ||
+        SetConsoleCursorPosition(h, home) == 0) {
+        failed_ = true;
+    }
+}
+
+bool console::flush() {
+    if (len_ > 0 && !failed_ && !write_all(fd_, buffer_.data(), len_)) {
+        failed_ = true;
+    }
+    len_ = 0;
+    return !failed_;
+}
