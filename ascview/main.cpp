@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -94,6 +96,12 @@ bool parse_command(int argc, char** argv, command& cmd) {
 // Reads the whole file; a missing file, a directory or a failed read gives false and errno.
 bool read_whole(const char* name, std::string& bytes) {
     bool is_stdin = std::string_view(name) == "-";
+    // Windows refuses to open a directory as if access were denied; say what it is, as Linux does.
+    std::error_code ec;
+    if (!is_stdin && std::filesystem::is_directory(name, ec)) {
+        errno = EISDIR;
+        return false;
+    }
     std::FILE* f = is_stdin ? stdin : std::fopen(name, "rb");
     if (f == nullptr) {
         return false;

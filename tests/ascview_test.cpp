@@ -245,11 +245,14 @@ TEST(Ascview, CommandLine) {
 }
 
 TEST(Ascview, FullOutputFails) {
+    if (test::full_device().empty()) {
+        GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
+    }
     test::scratch_dir dir;
     test::write_file(dir / "connect.asc", connect_asc);
-    EXPECT_EQ(1,
-              test::wait_program(test::start_program(dir.path(), ASCVIEW_BIN, {"connect.asc"},
-                                                     {.out = "/dev/full", .err = dir / "errors"})));
+    EXPECT_EQ(1, test::wait_program(
+                     test::start_program(dir.path(), ASCVIEW_BIN, {"connect.asc"},
+                                         {.out = test::full_device(), .err = dir / "errors"})));
     EXPECT_BYTES("ascview: cannot write the output: No space left on device\n",
                  test::read_file(dir / "errors"));
 }

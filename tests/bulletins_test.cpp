@@ -1,11 +1,9 @@
 #include "bulletins.h"
 
+#include "sys_file.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -87,11 +85,10 @@ class in_scratch_dir {
 // A console whose output lands in a file, to be read back.
 class captured_console {
   public:
-    captured_console()
-        : fd_(open((io_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)), con_(fd_) {}
+    captured_console() : fd_(sys_open_write((io_ / "out").string().c_str(), false)), con_(fd_) {}
     ~captured_console() {
         con_.flush();
-        close(fd_);
+        sys_close(fd_);
     }
     captured_console(const captured_console&) = delete;
     captured_console& operator=(const captured_console&) = delete;
@@ -286,9 +283,12 @@ TEST(Bulletins, FailedOpensAreReportedAndTheRestIsWritten) {
 
 TEST(Bulletins, WriteOnAFullDiskFailsSilently) {
     // Only a failed open has a message; a failed write shows in the result alone.
+    if (test::full_device().empty()) {
+        GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
+    }
     for (const char* full : bulletin_names) {
         in_scratch_dir here;
-        fs::create_symlink("/dev/full", here.dir() / full);
+        fs::create_symlink(test::full_device(), here.dir() / full);
         captured_console out;
         EXPECT_FALSE(create_bulletins(out.con())) << full;
         EXPECT_FALSE(write_final_sections(out.con(), run_tallies{})) << full;
@@ -409,8 +409,11 @@ TEST(BulletinRun, UnopenableTimeFileIsReportedTwice) {
 }
 
 TEST(BulletinRun, FullDiskGivesExitStatusOne) {
+    if (test::full_device().empty()) {
+        GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
+    }
     test::scratch_dir board;
-    fs::create_symlink("/dev/full", board / "connect.asc");
+    fs::create_symlink(test::full_device(), board / "connect.asc");
     test::run_result r = run_board(board, "");
     EXPECT_EQ(r.status, 1);
     EXPECT_BYTES(std::string("logs/"), r.output);

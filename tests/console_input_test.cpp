@@ -1,13 +1,12 @@
 #include "console_input.h"
 
+#include "sys_file.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -64,12 +63,12 @@ TEST(ReadWord, OneWordFromInput) {
     for (const auto& c : cases) {
         test::scratch_dir dir;
         test::write_file(dir / "in", c.input);
-        int fd = open((dir / "in").c_str(), O_RDONLY);
+        int fd = sys_open_read((dir / "in").string().c_str());
         ASSERT_GE(fd, 0);
         std::array<char, 80 + guard_len> buf{};
         buf.fill(guard);
         word_status s = read_word(std::span<char>(buf.data(), c.size), fd);
-        close(fd);
+        sys_close(fd);
         EXPECT_EQ(s, c.status) << c.name;
         EXPECT_EQ(std::string(buf.data()), c.word) << c.name;
         for (std::size_t i = c.size; i < buf.size(); ++i) {
@@ -83,28 +82,28 @@ TEST(ReadWord, OneWordFromInput) {
 TEST(ReadWord, NoWaitPastTheWord) {
     const char* inputs[] = {"D:\\LOGS\\\n", "  D:\\LOGS\\ more", "\n\nD:\\LOGS\\\r\n"};
     for (const char* input : inputs) {
-        int p[2];
-        ASSERT_EQ(pipe(p), 0);
-        ASSERT_EQ(fcntl(p[0], F_SETFL, O_NONBLOCK), 0);
-        std::string_view in(input);
-        ASSERT_EQ(write(p[1], in.data(), in.size()), static_cast<ssize_t>(in.size()));
+        int write_end = -1;
+        int read_end = test::nonblocking_pipe(input, write_end);
+        if (read_end < 0) {
+            GTEST_SKIP() << "no pipe here whose reads fail instead of waiting";
+        }
         std::array<char, 80> buf{};
-        EXPECT_EQ(read_word(buf, p[0]), word_status::ok) << input;
+        EXPECT_EQ(read_word(buf, read_end), word_status::ok) << input;
         EXPECT_EQ(std::string(buf.data()), "D:\\LOGS\\") << input;
-        close(p[0]);
-        close(p[1]);
+        sys_close(read_end);
+        sys_close(write_end);
     }
 }
 
 TEST(ReadWord, FailedRead) {
     test::scratch_dir dir;
-    int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = test::unreadable_descriptor(dir.path());
     ASSERT_GE(fd, 0);
     std::array<char, 80> buf{};
     buf.fill(guard);
     EXPECT_EQ(read_word(buf, fd), word_status::read_failed);
     EXPECT_EQ(std::string(buf.data()), "");
-    close(fd);
+    sys_close(fd);
     EXPECT_EQ(read_word(buf, -1), word_status::read_failed);
 }
 

@@ -119,10 +119,13 @@ TEST(Driver, DateFileThatCannotBeRewritten) {
 
 TEST(Driver, FailedWriteGivesStatusOne) {
     // The open succeeds, so there is no message; the full disk still shows in the status.
+    if (test::full_device().empty()) {
+        GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
+    }
     test::scratch_dir board;
     test::write_file(board / "tarvick.cfg", "");
     test::write_file(board / "122494.log", "");
-    fs::create_symlink("/dev/full", board / "date.now");
+    fs::create_symlink(test::full_device(), board / "date.now");
     board_run r = run_tarvick(board);
     EXPECT_EQ(r.result.status, 1);
     // /dev/full reads as zero bytes: the name is empty, and the bare directory text opens nothing.

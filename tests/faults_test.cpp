@@ -6,22 +6,18 @@
 
 #include "clock.h"
 #include "control.h"
+#include "sys_file.h"
 
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -155,6 +151,9 @@ template <typename F> bool eventually(F cond) {
 TEST(Faults, FullDiskUnderOneFile) {
     // The open succeeds and every write fails: no message, since only opens are reported, but
     // the status says so, and every other file is complete.
+    if (test::full_device().empty()) {
+        GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
+    }
     const char* targets[] = {"time.asc", "newuser.asc", "error.asc"};
     board clean;
     outcome want = clean_run(clean, day_log);
@@ -163,7 +162,7 @@ TEST(Faults, FullDiskUnderOneFile) {
         board b;
         test::write_file(b.log(), day_log);
         fs::remove(b.dir / target);
-        fs::create_symlink("/dev/full", b.dir / target);
+        fs::create_symlink(test::full_device(), b.dir / target);
         outcome o = run(b);
         EXPECT_EQ(o.result.status, 1) << target;
         EXPECT_BYTES(want.result.output, o.result.output) << target;
@@ -314,20 +313,16 @@ TEST(Faults, EntryFileUnopenableInTheMiddleOfAScan) {
     // A named pipe as the daily log lets the test change error.asc between two log lines: the
     // second error line finds a directory in its place, the third finds the list again.
     board b;
-    ASSERT_EQ(mkfifo(b.log().c_str(), 0644), 0);
+    if (!test::make_fifo(b.log())) {
+        GTEST_SKIP() << "no named pipe here can stand for a daily log";
+    }
     test::scratch_dir io;
     background_run tarvick(b.dir.path(), io / "console");
     ASSERT_GT(tarvick.pid, 0);
 
-    int fd = -1;
-    ASSERT_TRUE(eventually([&] {
-        fd = open(b.log().c_str(), O_WRONLY | O_NONBLOCK);
-        return fd >= 0 || errno != ENXIO;
-    }));
+    int fd = test::open_fifo_writer(b.log());
     ASSERT_GE(fd, 0);
-    auto send = [fd](std::string_view text) {
-        return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    };
+    auto send = [fd](std::string_view text) { return write_all(fd, text.data(), text.size()); };
     const std::string first = test::crlf("\x01r\x01hLine # 1\t\x01gError #1\n\x01"
                                          "ba!1\n");
     ASSERT_TRUE(send("a!1\r\n"));
@@ -345,7 +340,7 @@ TEST(Faults, EntryFileUnopenableInTheMiddleOfAScan) {
     fs::remove(b.dir / "error.asc");
     fs::rename(io / "kept.asc", b.dir / "error.asc");
     ASSERT_TRUE(send("c!4\r\n"));
-    close(fd);
+    sys_close(fd);
 
     EXPECT_EQ(tarvick.wait(), 1);
     EXPECT_BYTES(std::string("logs/ERROR! opening allerror.asc\a"),

@@ -8,12 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -100,16 +97,20 @@ TEST(Kestrin, Setup) {
 
 // Runs kestrin in dir with standard input and output on the given paths, for the inputs and
 // outputs that run_in does not make.
-int run_redirected(const test::scratch_dir& dir, const char* in, const char* out) {
+int run_redirected(const test::scratch_dir& dir, const std::filesystem::path& in,
+                   const std::filesystem::path& out) {
     return test::wait_program(test::start_program(dir.path(), KESTRIN_BIN, {}, {in, out}));
 }
 
 // A console that cannot be written to is a failed setup, even when both files were written.
 TEST(Kestrin, ConsoleWriteFails) {
+    if (test::full_device().empty()) {
+        GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
+    }
     test::scratch_dir dir;
     test::write_file(dir / "in", "D:\\LOGS\\\n");
     const ddate before = local_date();
-    EXPECT_EQ(run_redirected(dir, (dir / "in").c_str(), "/dev/full"), 1);
+    EXPECT_EQ(run_redirected(dir, dir / "in", test::full_device()), 1);
     const ddate after = local_date();
     EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
     EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after));
@@ -120,8 +121,9 @@ TEST(Kestrin, InputReadFails) {
     test::scratch_dir dir;
     test::write_file(dir / "tarvick.cfg", old_cfg);
     test::write_file(dir / "date.now", old_date);
-    EXPECT_EQ(run_redirected(dir, dir.path().c_str(), (dir / "out").c_str()), 1);
-    EXPECT_BYTES(prompts + "ERROR! reading the log directory\n", test::read_file(dir / "out"));
+    EXPECT_EQ(run_redirected(dir, dir.path(), dir / "out"), 1);
+    EXPECT_BYTES(prompts + "ERROR! reading the log directory\n",
+                 test::from_console(test::read_file(dir / "out")));
     EXPECT_BYTES(old_cfg, test::read_file(dir / "tarvick.cfg"));
     EXPECT_BYTES(old_date, test::read_file(dir / "date.now"));
 }

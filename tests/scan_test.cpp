@@ -4,15 +4,14 @@
 
 #include "scan.h"
 
+#include "sys_file.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -59,13 +58,13 @@ scan_outcome scan_log(std::string_view log,
     fs::current_path(dir.path());
     scan_outcome r;
     {
-        int fd = open("console", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int fd = sys_open_write("console", false);
         console con(fd);
         text_reader in;
         EXPECT_TRUE(in.open("daily.log"));
         r.ok = scan_daily_log(con, in, r.t);
         con.flush();
-        close(fd);
+        sys_close(fd);
     }
     fs::current_path(home);
     r.console = test::read_file(dir / "console");

@@ -1,22 +1,26 @@
 #include "test_util.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace test {
 
 scratch_dir::scratch_dir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tarvick-test-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
+    // A random name that nobody holds yet: create_directory says whether it was new.
+    static std::mt19937_64 pick(std::random_device{}());
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path p = base / ("tarvick-test-" + std::to_string(pick()));
+        if (std::filesystem::create_directory(p)) {
+            path_ = p;
+            return;
+        }
     }
-    path_ = tmpl;
+    throw std::runtime_error("no fresh scratch directory under " + base.string());
 }
 
 scratch_dir::~scratch_dir() {
@@ -46,57 +50,6 @@ run_result run_in(const std::filesystem::path& dir, const char* program, std::st
     return run_args(dir, program, {}, input);
 }
 
-namespace {
-
-// The words of the emulator a cross build runs its programs with, or none.
-std::vector<std::string> emulator_words() {
-    std::vector<std::string> words;
-    const char* emulator = TEST_EMULATOR;
-    std::string_view rest = emulator;
-    while (!rest.empty()) {
-        std::size_t bar = rest.find('|');
-        words.emplace_back(rest.substr(0, bar));
-        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
-    }
-    return words;
-}
-
-} // namespace
-
-long start_program(const std::filesystem::path& dir, const char* program,
-                   const std::vector<std::string>& args, const redirect& io) {
-    std::vector<std::string> words = emulator_words();
-    words.emplace_back(program);
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& w : words) {
-        argv.push_back(w.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open(io.in.c_str(), O_RDONLY);
-        int out = open(io.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(io.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) {
-            _exit(127);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int wait_program(long pid) {
-    int status = 0;
-    if (pid > 0 && waitpid(static_cast<pid_t>(pid), &status, 0) == pid && WIFEXITED(status)) {
-        return WEXITSTATUS(status);
-    }
-    return -1;
-}
-
 run_result run_args(const std::filesystem::path& dir, const char* program,
                     const std::vector<std::string>& args, std::string_view input) {
     scratch_dir io;
@@ -105,6 +58,11 @@ run_result run_args(const std::filesystem::path& dir, const char* program,
     run_result result;
     result.status = wait_program(start_program(dir, program, args, r));
     result.output = read_file(r.out);
+    // tarvick and kestrin write their console as DOS did; ascview writes the same bytes
+    // everywhere.
+    if (std::string_view(program) != ASCVIEW_BIN) {
+        result.output = from_console(result.output);
+    }
     result.errors = read_file(r.err);
     return result;
 }

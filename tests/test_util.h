@@ -31,24 +31,53 @@ void write_file(const std::filesystem::path& p, std::string_view bytes);
 
 struct run_result {
     int status = -1;    // the exit status, or -1 when the program did not exit normally
-    std::string output; // everything written to standard output
+    std::string output; // everything written to standard output; of tarvick and kestrin, as
+                        // from_console gives it
     std::string errors; // everything written to standard error
 };
 
-/// Where a started program's standard input, output and error go: each a path to open.
+// Platform: each of these has a POSIX and a Windows form, in platform_posix.cpp and
+// platform_win.cpp.
+
+/// The device that swallows writes and reads as empty: /dev/null or NUL.
+std::filesystem::path null_device();
+
+/// Where a started program's standard input, output and error go: each a path to open. An
+/// input that is a directory opens, so that every read from it fails.
 struct redirect {
-    std::filesystem::path in = "/dev/null";
-    std::filesystem::path out = "/dev/null";
-    std::filesystem::path err = "/dev/null";
+    std::filesystem::path in = null_device();
+    std::filesystem::path out = null_device();
+    std::filesystem::path err = null_device();
 };
 
-/// Starts program with args in dir, through the emulator when the tests are cross-built;
-/// returns its process id, or -1 when it could not be started.
+/// Starts program with args in dir, through the emulator when the tests are cross-built on
+/// Linux; returns its process id, or -1 when it could not be started.
 long start_program(const std::filesystem::path& dir, const char* program,
                    const std::vector<std::string>& args, const redirect& io);
 
 /// Waits for a started program; its exit status, or -1 when it did not exit normally.
 int wait_program(long pid);
+
+/// A redirected console's bytes as Linux has them: on Windows each CR LF back to LF, the
+/// reverse of what the console writes there, and a lone LF, which it never writes, marked.
+std::string from_console(std::string bytes);
+
+/// The device on which every write fails for want of room, /dev/full; empty where there is
+/// none, and the full-disk cases skip.
+std::filesystem::path full_device();
+
+/// Makes a named pipe at p; false where there are none (Windows), and the case skips.
+bool make_fifo(const std::filesystem::path& p);
+/// Opens the write end of the named pipe at p once a reader holds it, waiting up to ten
+/// seconds; -1 when that fails. The descriptor is one of sys_file.h.
+int open_fifo_writer(const std::filesystem::path& p);
+
+/// The read end of a pipe that holds bytes, its write end still open and reads from it not
+/// blocking; -1 where a pipe cannot be made so (Windows), and the case skips.
+int nonblocking_pipe(std::string_view bytes, int& write_end);
+
+/// A descriptor of sys_file.h that opens but fails every read; -1 when it cannot be made.
+int unreadable_descriptor(const std::filesystem::path& dir);
 
 /// Runs program with no arguments in dir, feeding input to its standard input.
 run_result run_in(const std::filesystem::path& dir, const char* program,

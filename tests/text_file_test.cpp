@@ -12,7 +12,7 @@ namespace {
 // Reads a whole file with the bounded line read and returns each delivered piece.
 std::vector<std::string> read_lines(const std::filesystem::path& p, std::size_t limit) {
     text_reader in;
-    EXPECT_TRUE(in.open(p.c_str()));
+    EXPECT_TRUE(in.open(p.string().c_str()));
     std::vector<std::string> lines;
     std::string buf(limit, '\0');
     while (std::size_t n = in.read_line(buf.data(), limit)) {
@@ -25,7 +25,7 @@ std::vector<std::string> read_lines(const std::filesystem::path& p, std::size_t 
 // The same pieces through the read that hands out a view instead of copying.
 std::vector<std::string> view_lines(const std::filesystem::path& p, std::size_t limit) {
     text_reader in;
-    EXPECT_TRUE(in.open(p.c_str()));
+    EXPECT_TRUE(in.open(p.string().c_str()));
     std::vector<std::string> lines;
     for (std::string_view l; !(l = in.next_line(limit)).empty();) {
         lines.emplace_back(l);
@@ -124,7 +124,7 @@ TEST(TextReader, NoticesEveryNulItDelivers) {
         }
         test::write_file(dir / "f", disk);
         text_reader in;
-        ASSERT_TRUE(in.open((dir / "f").c_str()));
+        ASSERT_TRUE(in.open((dir / "f").string().c_str()));
         std::string buf(80, '\0');
         std::size_t with_nul = 0;
         std::size_t sure_without = 0;
@@ -144,31 +144,36 @@ TEST(TextReader, NoticesEveryNulItDelivers) {
 TEST(TextReader, OpenFails) {
     test::scratch_dir dir;
     text_reader in;
-    EXPECT_FALSE(in.open((dir / "missing").c_str()));
-    EXPECT_FALSE(in.open(dir.path().c_str())) << "a directory is no file to read";
+    EXPECT_FALSE(in.open((dir / "missing").string().c_str()));
+    EXPECT_FALSE(in.open(dir.path().string().c_str())) << "a directory is no file to read";
 }
 
 TEST(TextWriter, ModesAndTranslation) {
     test::scratch_dir dir;
     auto f = dir / "f";
-    EXPECT_EQ(write_text_file(f.c_str(), text_writer::mode::append, "a\n\x01h\xB3\r"),
+    EXPECT_EQ(write_text_file(f.string().c_str(), text_writer::mode::append, "a\n\x01h\xB3\r"),
               file_status::ok);
     EXPECT_EQ(test::read_file(f), "a\r\n\x01h\xB3\r") << "append creates a missing file";
     test::write_file(f, "old\x1a");
-    EXPECT_EQ(write_text_file(f.c_str(), text_writer::mode::append, "new\n"), file_status::ok);
+    EXPECT_EQ(write_text_file(f.string().c_str(), text_writer::mode::append, "new\n"),
+              file_status::ok);
     EXPECT_EQ(test::read_file(f), "old\x1anew\r\n") << "a Ctrl-Z at the end stays";
-    EXPECT_EQ(write_text_file(f.c_str(), text_writer::mode::create, "x"), file_status::ok);
+    EXPECT_EQ(write_text_file(f.string().c_str(), text_writer::mode::create, "x"), file_status::ok);
     EXPECT_EQ(test::read_file(f), "x") << "create empties";
 }
 
 TEST(TextWriter, Failures) {
     test::scratch_dir dir;
-    EXPECT_EQ(write_text_file(dir.path().c_str(), text_writer::mode::create, "x"),
+    EXPECT_EQ(write_text_file(dir.path().string().c_str(), text_writer::mode::create, "x"),
               file_status::open_failed);
-    EXPECT_EQ(write_text_file("/dev/full", text_writer::mode::append, "x\n"),
+    if (test::full_device().empty()) {
+        GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
+    }
+    const std::string full = test::full_device().string();
+    EXPECT_EQ(write_text_file(full.c_str(), text_writer::mode::append, "x\n"),
               file_status::io_failed);
     text_writer big;
-    ASSERT_TRUE(big.open("/dev/full", text_writer::mode::append));
+    ASSERT_TRUE(big.open(full.c_str(), text_writer::mode::append));
     big.repeat('\xFE', 100000);
     EXPECT_FALSE(big.close()) << "a write that fails before close is remembered";
 }

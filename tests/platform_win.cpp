@@ -1,0 +1,161 @@
+// The test harness on Windows: programs started with CreateProcessW, their standard streams
+// on files. Windows has no /dev/full, no named pipes in the file system and no non-blocking
+// anonymous pipes for ReadFile, so the cases that need them skip, saying so.
+
+#include "test_util.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <map>
+#include <windows.h>
+
+namespace test {
+
+namespace {
+
+// The processes started and not yet waited for, by id: the handle is what gives the status.
+std::map<long, HANDLE>& started() {
+    static std::map<long, HANDLE> handles;
+    return handles;
+}
+
+std::wstring widen(std::string_view s) {
+    if (s.empty()) {
+        return {};
+    }
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+// One argument as the runtime's command-line parser splits it back out: quoted when it holds
+// blanks or quotes, with the backslashes before a quote doubled.
+std::wstring quoted(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        return arg;
+    }
+    std::wstring q = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        q.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        q += c;
+    }
+    q.append(backslashes * 2, L'\\');
+    return q + L'"';
+}
+
+HANDLE open_inherited(const std::filesystem::path& p, bool output) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    // Backup semantics let a directory open as input; every read of it then fails.
+    return output ? CreateFileW(p.c_str(), GENERIC_WRITE, share, &inherit, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr)
+                  : CreateFileW(p.c_str(), GENERIC_READ, share, &inherit, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+} // namespace
+
+std::filesystem::path null_device() {
+    return "NUL";
+}
+
+long start_program(const std::filesystem::path& dir, const char* program,
+                   const std::vector<std::string>& args, const redirect& io) {
+    std::wstring command = quoted(widen(program));
+    for (const std::string& a : args) {
+        command += L' ' + quoted(widen(a));
+    }
+    HANDLE in = open_inherited(io.in, false);
+    HANDLE out = open_inherited(io.out, true);
+    HANDLE err = open_inherited(io.err, true);
+    long id = -1;
+    if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = in;
+        si.hStdOutput = out;
+        si.hStdError = err;
+        PROCESS_INFORMATION pi{};
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(),
+                           &si, &pi) != 0) {
+            CloseHandle(pi.hThread);
+            id = static_cast<long>(pi.dwProcessId);
+            started()[id] = pi.hProcess;
+        }
+    }
+    for (HANDLE h : {in, out, err}) {
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+        }
+    }
+    return id;
+}
+
+int wait_program(long pid) {
+    auto it = started().find(pid);
+    if (it == started().end()) {
+        return -1;
+    }
+    HANDLE h = it->second;
+    started().erase(it);
+    DWORD status = 0;
+    bool ok = WaitForSingleObject(h, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(h, &status);
+    CloseHandle(h);
+    return ok ? static_cast<int>(status) : -1;
+}
+
+std::string from_console(std::string bytes) {
+    std::string lf;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            continue;
+        }
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+            lf += "<LF without CR>";
+        }
+        lf += bytes[i];
+    }
+    return lf;
+}
+
+std::filesystem::path full_device() {
+    return {};
+}
+
+bool make_fifo(const std::filesystem::path&) {
+    return false;
+}
+
+int open_fifo_writer(const std::filesystem::path&) {
+    return -1;
+}
+
+int nonblocking_pipe(std::string_view, int& write_end) {
+    write_end = -1;
+    return -1;
+}
+
+int unreadable_descriptor(const std::filesystem::path& dir) {
+    // A directory opened with backup semantics fails every ReadFile.
+    HANDLE h = CreateFileW(dir.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+    }
+    return fd;
+}
+
+} // namespace test
