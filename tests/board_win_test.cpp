@@ -1,0 +1,180 @@
+// What only Windows has: files that another process holds open, with or without sharing, a
+// tarvick.cfg of drive-letter path text in the OEM code page, and the CR LF of a redirected
+// console (decision D16).
+
+#include "clock.h"
+#include "control.h"
+
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* bulletins[] = {"newuser.asc", "connect.asc", "message.asc", "file.asc",
+                                     "time.asc"};
+const std::string day_log = test::crlf("@ 1 2 3 4 5 6 2400bps x\n"
+                                       "N 1 2 Jo Doe\n"
+                                       "N+ x\n"
+                                       "x!y\n"
+                                       "@- 1 2 30 4 5 6 7 8 9 10\n");
+
+// A file that this process, standing for the board or a caller, holds open while the run goes.
+class held_file {
+  public:
+    held_file(const fs::path& p, DWORD access, DWORD share, DWORD disposition)
+        : h_(CreateFileW(p.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                         nullptr)) {}
+    ~held_file() {
+        if (h_ != INVALID_HANDLE_VALUE) {
+            CloseHandle(h_);
+        }
+    }
+    held_file(const held_file&) = delete;
+    held_file& operator=(const held_file&) = delete;
+
+    bool is_open() const { return h_ != INVALID_HANDLE_VALUE; }
+    bool write(std::string_view bytes) {
+        DWORD done = 0;
+        return WriteFile(h_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) != 0 &&
+               done == bytes.size();
+    }
+
+  private:
+    HANDLE h_;
+};
+
+constexpr DWORD share_read_write = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// A board whose control files name logs/122494.log.
+struct board {
+    test::scratch_dir dir;
+
+    explicit board(std::string_view cfg = "logs/") {
+        test::write_file(dir / "tarvick.cfg", cfg);
+        test::write_file(dir / "date.now", "122494.log\r\n");
+        fs::create_directory(dir / "logs");
+    }
+    fs::path log() const { return dir / "logs" / "122494.log"; }
+    std::string file(const char* name) const { return test::read_file(dir / name); }
+};
+
+test::run_result run(const board& b) {
+    return test::run_in(b.dir.path(), TARVICK_BIN);
+}
+
+// The same day on a board that nobody else touches.
+void run_clean(const board& b, std::string_view log) {
+    test::write_file(b.log(), log);
+    EXPECT_EQ(run(b).status, 0);
+}
+
+TEST(WindowsBoard, BulletinHeldWithoutSharing) {
+    // A caller's program holds connect.asc and lets nobody in: both opens of it fail with its
+    // message, the run goes on, and every other file is what a clean run writes.
+    board clean;
+    run_clean(clean, day_log);
+    board b;
+    test::write_file(b.log(), day_log);
+    test::write_file(b.dir / "connect.asc", "kept\r\n");
+    test::run_result r;
+    {
+        held_file holder(b.dir / "connect.asc", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+        ASSERT_TRUE(holder.is_open());
+        r = run(b);
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(std::string("logs/ERROR! Opening connect.asc\a\xFE"
+                             "ERROR! opening connect.asc\a"),
+                 r.output);
+    EXPECT_BYTES(std::string("kept\r\n"), b.file("connect.asc"));
+    for (const char* name : {"newuser.asc", "message.asc", "file.asc", "time.asc", "error.asc"}) {
+        EXPECT_BYTES(clean.file(name), b.file(name)) << name;
+    }
+    EXPECT_EQ(b.file("date.now").size(), log_name_len + 2);
+}
+
+TEST(WindowsBoard, OpenFilesOfTheBoardAreShared) {
+    // The board still has its daily log open for appending, and a caller has a bulletin and the
+    // error list open for reading: the run reads the whole log and writes every file.
+    board clean;
+    run_clean(clean, day_log);
+    board b;
+    held_file log(b.log(), FILE_APPEND_DATA, share_read_write, CREATE_NEW);
+    ASSERT_TRUE(log.is_open());
+    ASSERT_TRUE(log.write(day_log));
+    test::write_file(b.dir / "error.asc", "");
+    held_file reader(b.dir / "error.asc", GENERIC_READ, share_read_write | FILE_SHARE_DELETE,
+                     OPEN_EXISTING);
+    ASSERT_TRUE(reader.is_open());
+    test::run_result r = run(b);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES(clean.file("error.asc"), b.file("error.asc"));
+    for (const char* name : bulletins) {
+        EXPECT_BYTES(clean.file(name), b.file(name)) << name;
+    }
+}
+
+// The bytes a DOS program would have stored for a name typed on this console.
+std::string oem_bytes(const std::wstring& name) {
+    std::string bytes(name.size() * 2, '\0');
+    int n = WideCharToMultiByte(CP_OEMCP, 0, name.data(), static_cast<int>(name.size()),
+                                bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr);
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+}
+
+TEST(WindowsBoard, DriveLetterAndAccentedDirectory) {
+    // The setup stores the full path as typed, C:\...\ with an accented name; the daily run
+    // finds the log there.
+    test::scratch_dir dir;
+    const std::wstring logs = L"Journ\u00E9es";
+    fs::path logs_dir = dir.path() / logs;
+    fs::create_directory(logs_dir);
+    std::string typed =
+        fs::path(dir.path()).make_preferred().string() + "\\" + oem_bytes(logs) + "\\";
+    ASSERT_TRUE(typed.size() > 2 && typed[1] == ':') << typed;
+    if (typed.size() > directory_max) {
+        GTEST_SKIP() << "the scratch directory's path is longer than a log directory may be";
+    }
+    test::run_result setup = test::run_in(dir.path(), KESTRIN_BIN, typed + "\r\n");
+    ASSERT_EQ(setup.status, 0) << setup.output;
+    EXPECT_BYTES(typed, test::read_file(dir / "tarvick.cfg"));
+    const std::string name = test::read_file(dir / "date.now").substr(0, log_name_len);
+    test::write_file(logs_dir / name, "a!b\r\n");
+    test::run_result r = test::run_in(dir.path(), TARVICK_BIN);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_BYTES(typed, r.output);
+    EXPECT_BYTES(std::string("\x01r\x01hLine # 1\t\x01gError #1\r\n\x01"
+                             "ba!b\r\n"),
+                 test::read_file(dir / "error.asc"));
+}
+
+TEST(WindowsBoard, RedirectedConsoleEndsLinesWithCrLf) {
+    // The setup's dialogue in a file, as DOS text mode wrote it; the files are as on Linux.
+    test::scratch_dir dir;
+    test::write_file(dir / "in", "D:\\LOGS\\\n");
+    const ddate before = local_date();
+    ASSERT_EQ(test::wait_program(test::start_program(dir.path(), KESTRIN_BIN, {},
+                                                     {.in = dir / "in", .out = dir / "out"})),
+              0);
+    const ddate after = local_date();
+    EXPECT_BYTES(std::string("Where Are Your Log Files Located?\r\n"
+                             "\tPlease **Include** The Trailing Backslash\r\n\r\n"
+                             "Getting Current Date\r\nWriting Date Semaphore File\r\n"
+                             "Configuration Complete\r\n\r\n\r\n"),
+                 test::read_file(dir / "out"));
+    EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
+    const std::string date = test::read_file(dir / "date.now");
+    EXPECT_TRUE(date == std::string(daily_log_name(before).data()) + "\r\n" ||
+                date == std::string(daily_log_name(after).data()) + "\r\n")
+        << date;
+}
+
+} // namespace
