@@ -54,9 +54,9 @@ void console::print(std::string_view bytes) {
     HANDLE h = handle_of(fd_);
     std::array<wchar_t, wide_chunk> wide{};
     while (!bytes.empty() && !failed_) {
-        std::size_t n = bytes.size() < wide.size() ? bytes.size() : wide.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            wide[i] = static_cast<wchar_t>(cp437_char16(static_cast<unsigned char>(bytes[i])));
+        std::size_t n = 0;
+        for (; n < bytes.size() && n < wide.size(); ++n) {
+            wide[n] = static_cast<wchar_t>(cp437_char16(static_cast<unsigned char>(bytes[n])));
         }
         DWORD done = 0;
         if (WriteConsoleW(h, wide.data(), static_cast<DWORD>(n), &done, nullptr) == 0) {
