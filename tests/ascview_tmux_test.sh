@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # A bulletin on a real terminal: tmux runs ascview in a 100x30 pane, and the screen must show
 # the box drawing characters and the speed bars as characters, not as raw bytes.
-# Usage: ascview_tmux_test.sh ASCVIEW
+# Usage: ascview_tmux_test.sh ASCVIEW [EMULATOR WORD...]
 set -euo pipefail
 ascview=$1
+# A cross build's ascview starts through its emulator: its words follow, one argument each.
+shift
+run=""
+for w in "$@"; do run="$run'$w' "; done
 work=$(mktemp -d)
 sock=$work/tmux.sock
 trap 'tmux -S "$sock" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -20,7 +24,7 @@ printf '\001h\001y@BBS@'"'"'s Connect Speeds\r\n\001n\001c\263\r\n'\
 
 # The pane signals once ascview is done and then stays open, so its screen can be captured.
 tmux -u -S "$sock" -f /dev/null new-session -d -x 100 -y 30 -c "$work" \
-    "'$ascview' --board Nightowl connect.asc; tmux -S '$sock' wait-for -S shown; exec cat"
+    "$run'$ascview' --board Nightowl connect.asc; tmux -S '$sock' wait-for -S shown; exec cat"
 timeout 10 tmux -S "$sock" wait-for shown
 
 expected='Nightowl'"'"'s Connect Speeds
@@ -31,6 +35,11 @@ expected='Nightowl'"'"'s Connect Speeds
 Total System Calls Yesterday: 5
 Quillmox'
 screen=$(tmux -S "$sock" capture-pane -p | head -n 7)
+if [ -n "$run" ]; then
+    # wine's console sets its tab stops apart from a terminal's; the characters are what count.
+    screen=$(tr -s ' ' <<<"$screen")
+    expected=$(tr '\t' ' ' <<<"$expected" | tr -s ' ')
+fi
 if [ "$screen" != "$expected" ]; then
     echo "the pane shows:"
     printf '%s\n' "$screen"

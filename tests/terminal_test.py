@@ -8,7 +8,11 @@ and then keeps the pane open with cat, which prints nothing. Waiting is by bound
 on what the test can see (the screen, the status file, the daily-log pipe), never by sleeping
 for a guessed time.
 
-Usage: terminal_test.py TARVICK KESTRIN [unittest arguments, e.g. Terminal.test_kestrin]
+A cross build's programs start through its emulator, given as --emulator=WORD|WORD...: so the
+Windows programs run under wine, on the console that wine makes of the terminal.
+
+Usage: terminal_test.py [--emulator=WORDS] TARVICK KESTRIN [unittest arguments, e.g.
+       Terminal.test_kestrin]
 """
 
 import datetime
@@ -24,6 +28,7 @@ import unittest
 
 TARVICK = ""
 KESTRIN = ""
+EMULATOR = []  # the words a program's command starts with, if any
 WIDTH, HEIGHT = 80, 25
 PATIENCE = 20.0  # seconds any one wait may take before the case fails
 POLL = 0.02
@@ -50,7 +55,7 @@ class Pane:
         self.socket = os.path.join(self.control, "sock")
         self.status_file = os.path.join(self.control, "status")
         script = (
-            f"cd {shlex.quote(board)} || exit; {shlex.quote(program)}; "
+            f"cd {shlex.quote(board)} || exit; {shlex.join(EMULATOR + [program])}; "
             f"echo $? > {shlex.quote(self.status_file)}.part; "
             f"mv {shlex.quote(self.status_file)}.part {shlex.quote(self.status_file)}; "
             "exec cat"
@@ -204,7 +209,10 @@ class Terminal(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    if args and args[0].startswith("--emulator="):
+        EMULATOR = [w for w in args.pop(0).split("=", 1)[1].split("|") if w]
+    if len(args) < 2:
         sys.exit(__doc__)
-    TARVICK, KESTRIN = (os.path.abspath(p) for p in sys.argv[1:3])
-    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
+    TARVICK, KESTRIN = (os.path.abspath(p) for p in args[:2])
+    unittest.main(argv=[sys.argv[0], *args[2:]], verbosity=2)
