@@ -110,9 +110,11 @@ TEST(WindowsBoard, OpenFilesOfTheBoardAreShared) {
     ASSERT_TRUE(log.is_open());
     ASSERT_TRUE(log.write(day_log));
     test::write_file(b.dir / "error.asc", "");
-    held_file reader(b.dir / "error.asc", GENERIC_READ, share_read_write | FILE_SHARE_DELETE,
-                     OPEN_EXISTING);
-    ASSERT_TRUE(reader.is_open());
+    held_file errors(b.dir / "error.asc", GENERIC_READ, share_read_write, OPEN_EXISTING);
+    ASSERT_TRUE(errors.is_open());
+    test::write_file(b.dir / "connect.asc", "yesterday's\r\n");
+    held_file bulletin(b.dir / "connect.asc", GENERIC_READ, share_read_write, OPEN_EXISTING);
+    ASSERT_TRUE(bulletin.is_open());
     test::run_result r = run(b);
     EXPECT_EQ(r.status, 0);
     EXPECT_BYTES(clean.file("error.asc"), b.file("error.asc"));
