@@ -1,10 +1,10 @@
 #include "console_input.h"
 
 #include "sys_file.h"
+#include "sys_file_win.h"
 
 #include <array>
 #include <climits>
-#include <io.h>
 #include <windows.h>
 
 namespace {
@@ -17,9 +17,7 @@ constexpr std::size_t wide_chunk = 4096;
 // has been set to, so that the word is the bytes DOS would have stored; a character the OEM
 // page lacks becomes '?'. The CR of a typed line and a typed Ctrl-Z come through as they are.
 std::ptrdiff_t read_input(int fd, char* data, std::size_t size) {
-    HANDLE h =
-        fd < 0 ? INVALID_HANDLE_VALUE
-               : reinterpret_cast<HANDLE>(_get_osfhandle(fd)); // NOLINT(performance-no-int-to-ptr)
+    HANDLE h = sys_handle(fd);
     DWORD mode = 0;
     if (h == INVALID_HANDLE_VALUE || GetConsoleMode(h, &mode) == 0) {
         return sys_read(fd, data, size);

@@ -2,21 +2,15 @@
 
 #include "cp437.h"
 #include "sys_file.h"
+#include "sys_file_win.h"
 
-#include <io.h>
 #include <windows.h>
 
 namespace {
 
-HANDLE handle_of(int fd) {
-    return fd < 0
-               ? INVALID_HANDLE_VALUE
-               : reinterpret_cast<HANDLE>(_get_osfhandle(fd)); // NOLINT(performance-no-int-to-ptr)
-}
-
 bool is_console(int fd) {
     DWORD mode = 0;
-    HANDLE h = handle_of(fd);
+    HANDLE h = sys_handle(fd);
     return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
 }
 
@@ -51,7 +45,7 @@ void console::print(std::string_view bytes) {
         emit(bytes);
         return;
     }
-    HANDLE h = handle_of(fd_);
+    HANDLE h = sys_handle(fd_);
     std::array<wchar_t, wide_chunk> wide{};
     while (!bytes.empty() && !failed_) {
         std::size_t n = 0;
@@ -72,7 +66,7 @@ void console::clear_screen() {
     if (!terminal_) {
         return;
     }
-    HANDLE h = handle_of(fd_);
+    HANDLE h = sys_handle(fd_);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(h, &info) == 0) {
         failed_ = true;

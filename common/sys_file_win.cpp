@@ -1,3 +1,4 @@
+#include "sys_file_win.h"
 #include "sys_file.h"
 
 #include <array>
@@ -27,13 +28,6 @@ bool widen(const char* path, wide_path& wide) {
            0;
 }
 
-HANDLE handle_of(int fd) {
-    if (fd < 0) {
-        return INVALID_HANDLE_VALUE;
-    }
-    return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); // NOLINT(performance-no-int-to-ptr)
-}
-
 int descriptor(HANDLE h, int flags) {
     if (h == INVALID_HANDLE_VALUE) {
         return -1;
@@ -46,6 +40,13 @@ int descriptor(HANDLE h, int flags) {
 }
 
 } // namespace
+
+HANDLE sys_handle(int fd) {
+    if (fd < 0) {
+        return INVALID_HANDLE_VALUE;
+    }
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); // NOLINT(performance-no-int-to-ptr)
+}
 
 int sys_open_read(const char* path) {
     wide_path wide{};
@@ -73,7 +74,7 @@ int sys_open_write(const char* path, bool append) {
 }
 
 std::ptrdiff_t sys_read(int fd, char* data, std::size_t size) {
-    HANDLE h = handle_of(fd);
+    HANDLE h = sys_handle(fd);
     DWORD want = size < INT_MAX ? static_cast<DWORD>(size) : INT_MAX;
     DWORD got = 0;
     if (h == INVALID_HANDLE_VALUE || ReadFile(h, data, want, &got, nullptr) == 0) {
@@ -84,7 +85,7 @@ std::ptrdiff_t sys_read(int fd, char* data, std::size_t size) {
 }
 
 bool write_all(int fd, const char* data, std::size_t size) {
-    HANDLE h = handle_of(fd);
+    HANDLE h = sys_handle(fd);
     if (h == INVALID_HANDLE_VALUE) {
         return false;
     }
