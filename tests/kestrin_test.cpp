@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,23 @@ TEST(Kestrin, Setup) {
         } else {
             EXPECT_BYTES(date_before, date) << c.name;
         }
+    }
+}
+
+TEST(Kestrin, AnyOtherArgumentsAreASetup) {
+    // Only --help or --version alone is answered; anything else is the dialogue as ever.
+    const std::vector<std::string> argument_lists[] = {
+        {"--help", "x"}, {"--version", "--version"}, {"-h"}, {"--check"}, {"D:\\OTHER\\"},
+    };
+    for (const auto& args : argument_lists) {
+        test::scratch_dir dir;
+        const ddate before = local_date();
+        test::run_result r = test::run_args(dir.path(), KESTRIN_BIN, args, "D:\\LOGS\\\n");
+        const ddate after = local_date();
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_BYTES(done, r.output) << args[0];
+        EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg")) << args[0];
+        EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after)) << args[0];
     }
 }
 
