@@ -155,8 +155,8 @@ void lay_out(const test::scratch_dir& board, const board_setup& s) {
         fs::create_symlink(s.log_link, board / "logs/122494.log");
     }
     // What an earlier run left, so that a changed or emptied file shows.
-    for (const char* name : {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc",
-                             "error.asc"}) {
+    for (const char* name :
+         {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc", "error.asc"}) {
         test::write_file(board / name, std::string("earlier ") + name + "\r\n");
     }
     if (s.directory_at != nullptr) {
@@ -195,46 +195,91 @@ struct option_case {
 
 TEST(Options, AnswerWithoutTouchingTheBoard) {
     const option_case cases[] = {
-        {"tarvick --help, empty directory", TARVICK_BIN, {"--help"}, empty_directory,
-         "Usage: tarvick [--check | --help | --version]\n", true, 0},
-        {"tarvick --help, complete board", TARVICK_BIN, {"--help"}, complete_board,
-         "Usage: tarvick [--check | --help | --version]\n", true, 0},
-        {"tarvick --version", TARVICK_BIN, {"--version"}, complete_board,
-         "tarvick " TARVICK_VERSION "\n", false, 0},
-        {"kestrin --help", KESTRIN_BIN, {"--help"}, complete_board,
-         "Usage: kestrin [--help | --version]\n", true, 0},
-        {"kestrin --version", KESTRIN_BIN, {"--version"}, empty_directory,
-         "kestrin " TARVICK_VERSION "\n", false, 0},
-        {"--check, complete board", TARVICK_BIN, {"--check"}, complete_board,
+        {"tarvick --help, empty directory",
+         TARVICK_BIN,
+         {"--help"},
+         empty_directory,
+         "Usage: tarvick [--check | --help | --version]\n",
+         true,
+         0},
+        {"tarvick --help, complete board",
+         TARVICK_BIN,
+         {"--help"},
+         complete_board,
+         "Usage: tarvick [--check | --help | --version]\n",
+         true,
+         0},
+        {"tarvick --version",
+         TARVICK_BIN,
+         {"--version"},
+         complete_board,
+         "tarvick " TARVICK_VERSION "\n",
+         false,
+         0},
+        {"kestrin --help",
+         KESTRIN_BIN,
+         {"--help"},
+         complete_board,
+         "Usage: kestrin [--help | --version]\n",
+         true,
+         0},
+        {"kestrin --version",
+         KESTRIN_BIN,
+         {"--version"},
+         empty_directory,
+         "kestrin " TARVICK_VERSION "\n",
+         false,
+         0},
+        {"--check, complete board",
+         TARVICK_BIN,
+         {"--check"},
+         complete_board,
          check_header + "Daily log:      opens, 30 bytes, 2 lines\n" + bulletins_writable +
              rest_writable + all_found,
-         false, 0},
-        {"--check, empty directory", TARVICK_BIN, {"--check"}, empty_directory,
+         false,
+         0},
+        {"--check, empty directory",
+         TARVICK_BIN,
+         {"--check"},
+         empty_directory,
          "tarvick.cfg:    cannot be opened (kestrin writes it)\n"
          "Log directory:  \"\" (the current directory)\n"
          "date.now:       cannot be opened (kestrin writes the first one)\n"
          "Daily log:      \"\"\n"
          "Daily log:      cannot be opened\n" +
              bulletins_writable + rest_writable + not_all_found,
-         false, 1},
-        {"--check, missing log", TARVICK_BIN, {"--check"}, {"logs/", "122494.log\r\n", nullptr},
+         false,
+         1},
+        {"--check, missing log",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n", nullptr},
          check_header + "Daily log:      cannot be opened\n" + bulletins_writable + rest_writable +
              not_all_found,
-         false, 1},
-        {"--check, a directory in place of time.asc", TARVICK_BIN, {"--check"},
+         false,
+         1},
+        {"--check, a directory in place of time.asc",
+         TARVICK_BIN,
+         {"--check"},
          {"logs/", "122494.log\r\n", "", "time.asc"},
          check_header + "Daily log:      opens, 0 bytes, 0 lines\n" + bulletins_writable +
              "time.asc:       cannot be written: Is a directory\n"
              "error.asc:      can be written\n"
              "date.now:       can be rewritten\n" +
              not_all_found,
-         false, 1},
-        {"--check, a log whose read fails", TARVICK_BIN, {"--check"},
+         false,
+         1},
+        {"--check, a log whose read fails",
+         TARVICK_BIN,
+         {"--check"},
          {"logs/", "122494.log\r\n", nullptr, nullptr, "/proc/self/mem"},
          check_header + "Daily log:      opens, but a read of it fails\n" + bulletins_writable +
              rest_writable + not_all_found,
-         false, 1},
-        {"--check, a line end kept from tarvick.cfg", TARVICK_BIN, {"--check"},
+         false,
+         1},
+        {"--check, a line end kept from tarvick.cfg",
+         TARVICK_BIN,
+         {"--check"},
          {"logs/\r\n", "122494.log", "x\r\ny"},
          "tarvick.cfg:    read\n"
          "Log directory:  \"logs/^J\"\n"
@@ -242,8 +287,11 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          "Daily log:      \"logs/^J122494.log\"\n"
          "Daily log:      cannot be opened\n" +
              bulletins_writable + rest_writable + not_all_found,
-         false, 1},
-        {"--check, a directory in place of date.now", TARVICK_BIN, {"--check"},
+         false,
+         1},
+        {"--check, a directory in place of date.now",
+         TARVICK_BIN,
+         {"--check"},
          {"logs/", nullptr, "", "date.now"},
          "tarvick.cfg:    read\n"
          "Log directory:  \"logs/\"\n"
@@ -255,7 +303,8 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
              "error.asc:      can be written\n"
              "date.now:       cannot be rewritten: Is a directory\n" +
              not_all_found,
-         false, 1},
+         false,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,8 +343,8 @@ TEST(Options, AnyOtherArgumentsAreARun) {
         test::run_result r = test::run_args(board.path(), TARVICK_BIN, args);
         EXPECT_EQ(r.status, 0);
         EXPECT_BYTES(want.result.output, r.output);
-        for (const char* name : {"newuser.asc", "connect.asc", "message.asc", "file.asc",
-                                 "time.asc", "error.asc"}) {
+        for (const char* name :
+             {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc", "error.asc"}) {
             EXPECT_BYTES(test::read_file(plain / name), test::read_file(board / name)) << name;
         }
     }

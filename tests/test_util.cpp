@@ -75,11 +75,16 @@ long start_program(const std::filesystem::path& dir, const char* program,
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        int in = open(io.in.c_str(), O_RDONLY);
-        int out = open(io.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(io.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) {
+        // Each path is opened before any descriptor is closed, so none lands on 0, 1 or 2.
+        auto attach = [](const std::filesystem::path& p, int flags) {
+            return p.empty() ? -2 : open(p.c_str(), flags, 0644);
+        };
+        auto place = [](int fd, int target) { return fd == -2 ? close(target) : dup2(fd, target); };
+        int in = attach(io.in, O_RDONLY);
+        int out = attach(io.out, O_WRONLY | O_CREAT | O_TRUNC);
+        int err = attach(io.err, O_WRONLY | O_CREAT | O_TRUNC);
+        if (in == -1 || out == -1 || err == -1 || place(in, 0) < 0 || place(out, 1) < 0 ||
+            place(err, 2) < 0 || chdir(dir.c_str()) != 0) {
             _exit(127);
         }
         execv(argv[0], argv.data());

@@ -35,7 +35,8 @@ struct run_result {
     std::string errors; // everything written to standard error
 };
 
-/// Where a started program's standard input, output and error go: each a path to open.
+/// Where a started program's standard input, output and error go: each a path to open, or
+/// an empty path for a descriptor left closed.
 struct redirect {
     std::filesystem::path in = "/dev/null";
     std::filesystem::path out = "/dev/null";
