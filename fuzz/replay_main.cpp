@@ -21,7 +21,7 @@ namespace {
 bool replay(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "replay: cannot read %s\n", file.string().c_str());
+        (void)std::fprintf(stderr, "replay: cannot read %s\n", file.string().c_str());
         return false;
     }
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         }
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: %s FILE|DIR...   (nothing to replay)\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s FILE|DIR...   (nothing to replay)\n", argv[0]);
         return 2;
     }
     std::sort(files.begin(), files.end());

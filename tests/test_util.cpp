@@ -52,7 +52,8 @@ namespace {
 // The words of the emulator a cross build runs its programs with, or none.
 std::vector<std::string> emulator_words() {
     std::vector<std::string> words;
-    std::string_view rest = TEST_EMULATOR;
+    // Empty on a native build, which is no redundant initialisation.
+    std::string_view rest = TEST_EMULATOR; // NOLINT(readability-redundant-string-init)
     while (!rest.empty()) {
         std::size_t bar = rest.find('|');
         words.emplace_back(rest.substr(0, bar));
@@ -69,6 +70,7 @@ long start_program(const std::filesystem::path& dir, const char* program,
     words.emplace_back(program);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) {
         argv.push_back(w.data());
     }
