@@ -58,6 +58,6 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    std::printf("replayed %zu inputs\n", files.size());
+    (void)std::printf("replayed %zu inputs\n", files.size());
     return status;
 }

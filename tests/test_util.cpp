@@ -52,8 +52,8 @@ namespace {
 // The words of the emulator a cross build runs its programs with, or none.
 std::vector<std::string> emulator_words() {
     std::vector<std::string> words;
-    // Empty on a native build, which is no redundant initialisation.
-    std::string_view rest = TEST_EMULATOR; // NOLINT(readability-redundant-string-init)
+    const char* emulator = TEST_EMULATOR;
+    std::string_view rest = emulator;
     while (!rest.empty()) {
         std::size_t bar = rest.find('|');
         words.emplace_back(rest.substr(0, bar));
