@@ -1,9 +1,9 @@
 # Run by cpack before it packs a .deb (CPACK_PRE_BUILD_SCRIPTS), in the tree it is about to pack:
 # adds what Debian asks of every package and a plain install does without. The manual pages
-# are compressed, the machine-readable copyright file is made from LICENSE, so the licence
-# text is kept once, and docs/debian/changelog becomes changelog.Debian.gz beside the upstream
-# CHANGELOG.md as changelog.gz. gzip -n leaves out the name and time, so two packs from the
-# same tree give the same bytes.
+# are compressed; the machine-readable copyright file, made from LICENSE so that the licence
+# text is kept once, takes the place of LICENSE; docs/debian/changelog becomes
+# changelog.Debian.gz, beside the upstream CHANGELOG.md as changelog.gz. gzip -n leaves out
+# the name and time, so two packs from the same tree give the same bytes.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -49,6 +49,8 @@ file(WRITE ${doc}/copyright
   "Copyright: ${copyright}\n"
   "License: ISC\n"
   "${text}")
+
+file(REMOVE ${doc}/LICENSE)
 
 file(READ ${source}/docs/debian/changelog changelog)
 string(CONFIGURE "${changelog}" changelog @ONLY)
