@@ -117,7 +117,9 @@ run_result run_args(const std::filesystem::path& dir, const char* program,
 
 std::string tree_snapshot(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
-    std::vector<std::string> entries;
+    // The directory's own time shows a file that was created and removed again.
+    std::vector<std::string> entries = {
+        ". " + std::to_string(fs::last_write_time(dir).time_since_epoch().count())};
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
         std::ostringstream line;
         line << fs::relative(e.path(), dir).string() << " ";
