@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "control.h"
 
+#include "sys_file.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,23 @@ TEST(Kestrin, Setup) {
     }
 }
 
+TEST(Kestrin, AnyOtherArgumentsAreASetup) {
+    // Only --help or --version alone is answered; anything else is the dialogue as ever.
+    const std::vector<std::string> argument_lists[] = {
+        {"--help", "x"}, {"--version", "--version"}, {"-h"}, {"--check"}, {"D:\\OTHER\\"},
+    };
+    for (const auto& args : argument_lists) {
+        test::scratch_dir dir;
+        const ddate before = local_date();
+        test::run_result r = test::run_args(dir.path(), KESTRIN_BIN, args, "D:\\LOGS\\\n");
+        const ddate after = local_date();
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_BYTES(done, r.output) << args[0];
+        EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg")) << args[0];
+        EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after)) << args[0];
+    }
+}
+
 // Runs kestrin in dir with standard input and output on the given paths, for the inputs and
 // outputs that run_in does not make.
 int run_redirected(const test::scratch_dir& dir, const std::filesystem::path& in,
@@ -126,6 +145,32 @@ TEST(Kestrin, InputReadFails) {
                  test::from_console(test::read_file(dir / "out")));
     EXPECT_BYTES(old_cfg, test::read_file(dir / "tarvick.cfg"));
     EXPECT_BYTES(old_date, test::read_file(dir / "date.now"));
+}
+
+// On pipes the console buffers, yet the question must be out before kestrin waits: the answer
+// is written only once the question has arrived.
+TEST(Kestrin, QuestionBeforeTheWaitOnAPipe) {
+    test::scratch_dir dir;
+    if (!test::make_fifo(dir / "in") || !test::make_fifo(dir / "out")) {
+        GTEST_SKIP() << "no named pipe here can stand for the console";
+    }
+    const ddate before = local_date();
+    long pid = test::start_program(dir.path(), KESTRIN_BIN, {}, {dir / "in", dir / "out"});
+    ASSERT_GT(pid, 0);
+    // Read and write ends both held here, so that no open waits for the other side.
+    int in = test::open_fifo_both_ends(dir / "in");
+    int out = test::open_fifo_both_ends(dir / "out");
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    EXPECT_BYTES(prompts, test::read_within(out, prompts.size()));
+    const std::string answer = "D:\\LOGS\\\n";
+    EXPECT_TRUE(write_all(in, answer.data(), answer.size()));
+    EXPECT_BYTES(getting + complete, test::read_within(out, getting.size() + complete.size()));
+    sys_close(in);
+    sys_close(out);
+    EXPECT_EQ(test::wait_program(pid), 0);
+    EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
+    EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, local_date()));
 }
 
 // A fresh installation: the setup names the log directory and today's log, and the first

@@ -5,9 +5,13 @@
 
 #include "sys_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -49,11 +53,16 @@ long start_program(const std::filesystem::path& dir, const char* program,
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        int in = open(io.in.c_str(), O_RDONLY);
-        int out = open(io.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(io.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) {
+        // Each path is opened before any descriptor is closed, so none lands on 0, 1 or 2.
+        auto attach = [](const std::filesystem::path& p, int flags) {
+            return p.empty() ? -2 : open(p.c_str(), flags, 0644);
+        };
+        auto place = [](int fd, int target) { return fd == -2 ? close(target) : dup2(fd, target); };
+        int in = attach(io.in, O_RDONLY);
+        int out = attach(io.out, O_WRONLY | O_CREAT | O_TRUNC);
+        int err = attach(io.err, O_WRONLY | O_CREAT | O_TRUNC);
+        if (in == -1 || out == -1 || err == -1 || place(in, 0) < 0 || place(out, 1) < 0 ||
+            place(err, 2) < 0 || chdir(dir.c_str()) != 0) {
             _exit(127);
         }
         execv(argv[0], argv.data());
@@ -92,6 +101,41 @@ int open_fifo_writer(const std::filesystem::path& p) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return -1;
+}
+
+bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces) {
+    int fd = open(p.c_str(), O_WRONLY);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = true;
+    for (const std::string& piece : pieces) {
+        // The reader has taken all that was written when the pipe holds nothing.
+        int held = 1;
+        while (ioctl(fd, FIONREAD, &held) == 0 && held > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ok = ok && write_all(fd, piece.data(), piece.size());
+    }
+    return close(fd) == 0 && ok;
+}
+
+int open_fifo_both_ends(const std::filesystem::path& p) {
+    return open(p.c_str(), O_RDWR);
+}
+
+std::string read_within(int fd, std::size_t want) {
+    std::string got;
+    pollfd p{fd, POLLIN, 0};
+    while (got.size() < want && poll(&p, 1, 10000) == 1) {
+        std::array<char, 256> buf{};
+        std::ptrdiff_t n = sys_read(fd, buf.data(), std::min(buf.size(), want - got.size()));
+        if (n <= 0) {
+            break;
+        }
+        got.append(buf.data(), static_cast<std::size_t>(n));
+    }
+    return got;
 }
 
 int nonblocking_pipe(std::string_view bytes, int& write_end) {

@@ -138,6 +138,19 @@ int open_fifo_writer(const std::filesystem::path&) {
     return -1;
 }
 
+bool write_when_drained(const std::filesystem::path&, const std::vector<std::string>&) {
+    return false;
+}
+
+int open_fifo_both_ends(const std::filesystem::path&) {
+    return -1;
+}
+
+// Windows has no poll for a pipe's descriptor; with no named pipes here nothing waits on one.
+std::string read_within(int, std::size_t) {
+    return {};
+}
+
 int nonblocking_pipe(std::string_view, int& write_end) {
     write_end = -1;
     return -1;

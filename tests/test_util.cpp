@@ -1,5 +1,6 @@
 #include "test_util.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -65,6 +66,33 @@ run_result run_args(const std::filesystem::path& dir, const char* program,
     }
     result.errors = read_file(r.err);
     return result;
+}
+
+std::string tree_snapshot(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    // The directory's own time shows a file that was created and removed again.
+    std::vector<std::string> entries = {
+        ". " + std::to_string(fs::last_write_time(dir).time_since_epoch().count())};
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+        std::ostringstream line;
+        line << fs::relative(e.path(), dir).string() << " ";
+        if (e.is_symlink()) {
+            line << "-> " << fs::read_symlink(e.path()).string();
+        } else {
+            line << static_cast<int>(e.status().type()) << " "
+                 << e.last_write_time().time_since_epoch().count();
+        }
+        if (e.is_regular_file() && !e.is_symlink()) {
+            line << " " << read_file(e.path());
+        }
+        entries.push_back(line.str());
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string all;
+    for (const std::string& e : entries) {
+        all += e + "\n";
+    }
+    return all;
 }
 
 std::string first_difference(std::string_view expected, std::string_view actual) {

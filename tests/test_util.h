@@ -42,8 +42,9 @@ struct run_result {
 /// The device that swallows writes and reads as empty: /dev/null or NUL.
 std::filesystem::path null_device();
 
-/// Where a started program's standard input, output and error go: each a path to open. An
-/// input that is a directory opens, so that every read from it fails.
+/// Where a started program's standard input, output and error go: each a path to open, or
+/// an empty path for a stream left closed. An input that is a directory opens, so that every
+/// read from it fails.
 struct redirect {
     std::filesystem::path in = null_device();
     std::filesystem::path out = null_device();
@@ -72,6 +73,16 @@ bool make_fifo(const std::filesystem::path& p);
 /// seconds; -1 when that fails. The descriptor is one of sys_file.h.
 int open_fifo_writer(const std::filesystem::path& p);
 
+/// Opens the named pipe at p for writing and writes each piece once the reader has taken all
+/// that was written before it; false when an open or a write failed.
+bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces);
+/// Opens the named pipe at p for reading and writing at once, so that the open waits for no
+/// other side; -1 when that fails. The descriptor is one of sys_file.h.
+int open_fifo_both_ends(const std::filesystem::path& p);
+/// Reads from fd until it has want bytes, the data ends or ten seconds have passed without
+/// any; what arrived.
+std::string read_within(int fd, std::size_t want);
+
 /// The read end of a pipe that holds bytes, its write end still open and reads from it not
 /// blocking; -1 where a pipe cannot be made so (Windows), and the case skips.
 int nonblocking_pipe(std::string_view bytes, int& write_end);
@@ -86,6 +97,10 @@ run_result run_in(const std::filesystem::path& dir, const char* program,
 /// Runs program with the given arguments in dir, feeding input to its standard input.
 run_result run_args(const std::filesystem::path& dir, const char* program,
                     const std::vector<std::string>& args, std::string_view input = {});
+
+/// Every file and directory under dir, by its path inside it, with its type, its bytes and
+/// the time it was last written: two snapshots differ when anything was created or changed.
+std::string tree_snapshot(const std::filesystem::path& dir);
 
 /// A hex dump around the first difference of two byte strings, for failure messages.
 std::string first_difference(std::string_view expected, std::string_view actual);

@@ -1,0 +1,104 @@
+#include "file_probe.h"
+
+#include "sys_file_win.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+// An open for writing is tried for real, with every kind of sharing and without creating or
+// writing: only that shows a file that another process holds without sharing. Opening and
+// closing a file changes neither its bytes nor its times.
+
+namespace {
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The same limit and code page as the opens of sys_file.h.
+using wide_path = std::array<wchar_t, MAX_PATH>;
+
+bool widen(const char* path, wide_path& wide) {
+    return MultiByteToWideChar(CP_OEMCP, 0, path, -1, wide.data(), static_cast<int>(wide.size())) >
+           0;
+}
+
+int errno_of(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return ENOENT;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    default:
+        return EACCES;
+    }
+}
+
+// The directory a missing file would be created in: everything before the last separator, or
+// the current directory for a bare name ("C:x" is a name in the current directory of C:).
+void parent_of(const wide_path& path, wide_path& dir) {
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < path.size() && path[i] != L'\0'; ++i) {
+        if (path[i] == L'\\' || path[i] == L'/') {
+            end = i + 1;
+        } else if (path[i] == L':' && i == 1) {
+            end = 2;
+        }
+    }
+    if (end == 0) {
+        dir[0] = L'.';
+        dir[1] = L'\0';
+        return;
+    }
+    std::memcpy(dir.data(), path.data(), end * sizeof(wchar_t));
+    dir[end] = L'\0';
+}
+
+} // namespace
+
+int write_probe(const char* path) {
+    wide_path wide{};
+    if (!widen(path, wide)) {
+        return ENAMETOOLONG;
+    }
+    DWORD attributes = GetFileAttributesW(wide.data());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return EISDIR;
+        }
+        HANDLE h = CreateFileW(wide.data(), GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            return errno_of(GetLastError());
+        }
+        CloseHandle(h);
+        return 0;
+    }
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) {
+        return errno_of(error);
+    }
+    // A missing file is created: its directory must exist. Windows lets nobody but an ACL say
+    // no to a new name there, and that shows only by creating one, which a probe must not.
+    wide_path dir{};
+    parent_of(wide, dir);
+    DWORD dir_attributes = GetFileAttributesW(dir.data());
+    if (dir_attributes == INVALID_FILE_ATTRIBUTES) {
+        return errno_of(GetLastError());
+    }
+    return (dir_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ENOTDIR;
+}
+
+std::optional<std::uint64_t> file_size(const char* path) {
+    wide_path wide{};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!widen(path, wide) ||
+        GetFileAttributesExW(wide.data(), GetFileExInfoStandard, &data) == 0) {
+        return std::nullopt;
+    }
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32U) | data.nFileSizeLow;
+}
