@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows download: cpack makes tarvick-<version>-win64.zip, one folder holding exactly the
-# three programs, the README, the manual pages as HTML and the scheduling example; each program
+# three programs, the README, the licence, the manual pages as HTML and the scheduling example; each program
 # imports nothing but DLLs that Windows itself has; and the programs run once unpacked, under
 # wine: a setup and a first daily run in a scratch board, and ascview on the bulletin it wrote.
 # Usage: zip_test.sh BUILD_DIR VERSION
@@ -23,7 +23,8 @@ name=tarvick-$version-win64
 zip=$work/out/$name.zip
 [ -f "$zip" ] || fail "no $name.zip among: $(ls "$work/out")"
 
-expected="$name/README.md
+expected="$name/LICENSE
+$name/README.md
 $name/ascview.exe
 $name/doc/ascview.html
 $name/doc/kestrin.html
