@@ -100,6 +100,27 @@ TEST(WindowsBoard, BulletinHeldWithoutSharing) {
     EXPECT_EQ(b.file("date.now").size(), log_name_len + 2);
 }
 
+TEST(WindowsBoard, CheckSeesABulletinHeldWithoutSharing) {
+    // --check tries the open for writing that the run would make, and changes nothing.
+    board b;
+    test::write_file(b.log(), day_log);
+    test::write_file(b.dir / "connect.asc", "kept\r\n");
+    test::run_result r;
+    {
+        held_file holder(b.dir / "connect.asc", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+        ASSERT_TRUE(holder.is_open());
+        r = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("newuser.asc:    can be written\n"
+                            "connect.asc:    cannot be written: Device or resource busy\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(r.output.ends_with("A run would not find everything it needs.\n")) << r.output;
+    EXPECT_BYTES(std::string("kept\r\n"), b.file("connect.asc"));
+    EXPECT_BYTES(std::string("<missing>"), b.file("newuser.asc"));
+}
+
 TEST(WindowsBoard, OpenFilesOfTheBoardAreShared) {
     // The board still has its daily log open for appending, and a caller has a bulletin and the
     // error list open for reading: the run reads the whole log and writes every file.
