@@ -25,7 +25,7 @@ console::~console() {
     flush();
 }
 
-// Queues bytes for a redirected console, each LF as CR LF (decision D16: DOS text mode).
+// Queues bytes for a redirected console, each LF as CR LF, as DOS text mode wrote them.
 void console::emit(std::string_view bytes) {
     for (char c : bytes) {
         if (len_ + 2 > buffer_.size()) {

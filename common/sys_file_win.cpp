@@ -1,5 +1,6 @@
-#include "sys_file_win.h"
 #include "sys_file.h"
+
+#include "sys_file_win.h"
 
 #include <array>
 #include <climits>

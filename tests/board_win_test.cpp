@@ -1,6 +1,6 @@
 // What only Windows has: files that another process holds open, with or without sharing, a
 // tarvick.cfg of drive-letter path text in the OEM code page, and the CR LF of a redirected
-// console (decision D16).
+// console.
 
 #include "clock.h"
 #include "control.h"
