@@ -9,10 +9,14 @@ on what the test can see (the screen, the status file, the daily-log pipe), neve
 for a guessed time.
 
 A cross build's programs start through its emulator, given as --emulator=WORD|WORD...: so the
-Windows programs run under wine, on the console that wine makes of the terminal.
+Windows programs run under wine, on the console that wine makes of the terminal. With
+--windows-console=CODEPAGE they start from cmd after chcp CODEPAGE: with a console code page
+other than the OEM one, only a console written and read as characters, not as bytes, shows
+and stores the right ones. kestrin stores what is typed in the OEM code page there, given as
+--oem=CODEC (a Python codec name); on Linux it stores the bytes the terminal sends, UTF-8.
 
-Usage: terminal_test.py [--emulator=WORDS] TARVICK KESTRIN [unittest arguments, e.g.
-       Terminal.test_kestrin]
+Usage: terminal_test.py [--emulator=WORDS] [--windows-console=CODEPAGE] [--oem=CODEC]
+       TARVICK KESTRIN [unittest arguments, e.g. Terminal.test_kestrin_dialogue]
 """
 
 import datetime
@@ -29,6 +33,8 @@ import unittest
 TARVICK = ""
 KESTRIN = ""
 EMULATOR = []  # the words a program's command starts with, if any
+TYPED_CODEC = "utf-8"  # how kestrin stores typed characters
+WINDOWS_CONSOLE = ""  # the code page cmd sets before it starts a Windows program
 WIDTH, HEIGHT = 80, 25
 PATIENCE = 20.0  # seconds any one wait may take before the case fails
 POLL = 0.02
@@ -50,12 +56,18 @@ def wait_until(what, probe, pane=None):
 class Pane:
     """One program in a fresh tmux server with a fixed window size."""
 
-    def __init__(self, board, program):
+    def __init__(self, board, program, args=()):
         self.control = tempfile.mkdtemp(prefix="tarvick-tmux-")
         self.socket = os.path.join(self.control, "sock")
         self.status_file = os.path.join(self.control, "status")
+        command = EMULATOR + [program, *args]
+        if WINDOWS_CONSOLE:
+            # wine shows this machine's files on drive Z:.
+            windows_path = "Z:" + program.replace("/", "\\")
+            start = " ".join([windows_path, *args])
+            command = EMULATOR + ["cmd", "/c", f"chcp {WINDOWS_CONSOLE} >nul & {start}"]
         script = (
-            f"cd {shlex.quote(board)} || exit; {shlex.join(EMULATOR + [program])}; "
+            f"cd {shlex.quote(board)} || exit; {shlex.join(command)}; "
             f"echo $? > {shlex.quote(self.status_file)}.part; "
             f"mv {shlex.quote(self.status_file)}.part {shlex.quote(self.status_file)}; "
             "exec cat"
@@ -139,8 +151,8 @@ class Terminal(unittest.TestCase):
             p.close()
         shutil.rmtree(self.board, ignore_errors=True)
 
-    def start(self, program, board=None):
-        pane = Pane(board or self.board, program)
+    def start(self, program, board=None, args=()):
+        pane = Pane(board or self.board, program, args)
         self.panes.append(pane)
         self.assertEqual(pane.size(), f"{WIDTH}x{HEIGHT}")
         return pane
@@ -213,6 +225,32 @@ class Terminal(unittest.TestCase):
                     os.close(fd)
                 self.assertEqual(pane.exit_status(), 0)
 
+    def test_check_shows_code_page_437(self):
+        # --check shows the directory text of tarvick.cfg and clears nothing: every byte 0x80
+        # to 0xFF, a quarter at a time to fit a line, as its code page 437 character.
+        for first in range(0x80, 0x100, 0x20):
+            with self.subTest(first=hex(first)):
+                board = os.path.join(self.board, hex(first))
+                os.mkdir(board)
+                name = bytes(range(first, first + 0x20))
+                write(os.path.join(board, "tarvick.cfg"), name + b"/")
+                pane = self.start(TARVICK, board, ["--check"])
+                self.assertEqual(pane.exit_status(), 1)
+                shown = 'Log directory:  "' + name.decode("cp437") + '/"'
+                self.assertEqual(pane.screen()[1], shown)
+
+    def test_kestrin_stores_typed_letters(self):
+        # A directory with an accented name, typed: stored in the code page of the platform,
+        # and shown as typed.
+        typed = "C:\\Journ\u00e9es\\"
+        pane = self.start(KESTRIN)
+        wait_until("the prompts", lambda: pane.screen()[0].startswith("Where"), pane)
+        pane.tmux("send-keys", "-l", typed)
+        pane.tmux("send-keys", "Enter")
+        self.assertEqual(pane.exit_status(), 0)
+        self.assertEqual(pane.screen()[3], typed)
+        self.assertEqual(read(os.path.join(self.board, "tarvick.cfg")), typed.encode(TYPED_CODEC))
+
     def test_kestrin_dialogue(self):
         pane = self.start(KESTRIN)
         prompts = ["Where Are Your Log Files Located?",
@@ -234,8 +272,16 @@ class Terminal(unittest.TestCase):
 
 if __name__ == "__main__":
     args = sys.argv[1:]
-    if args and args[0].startswith("--emulator="):
-        EMULATOR = [w for w in args.pop(0).split("=", 1)[1].split("|") if w]
+    while args and args[0].startswith("--"):
+        option, _, value = args.pop(0).partition("=")
+        if option == "--emulator":
+            EMULATOR = [w for w in value.split("|") if w]
+        elif option == "--oem":
+            TYPED_CODEC = value
+        elif option == "--windows-console":
+            WINDOWS_CONSOLE = value
+        else:
+            sys.exit(__doc__)
     if len(args) < 2:
         sys.exit(__doc__)
     TARVICK, KESTRIN = (os.path.abspath(p) for p in args[:2])
