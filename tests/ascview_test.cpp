@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -248,10 +249,6 @@ TEST(Ascview, CommandLine) {
 TEST(Ascview, OutputThatCannotBeWritten) {
     // A write that fails on a full disk, and a close that fails with nothing written before:
     // an empty bulletin on standard input, and standard output closed.
-    if (test::full_device().empty()) {
-        GTEST_SKIP() << "no device here fails every write (/dev/full), and a Windows program "
-                        "starts with every standard stream open";
-    }
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -270,6 +267,10 @@ TEST(Ascview, OutputThatCannotBeWritten) {
     test::scratch_dir dir;
     test::write_file(dir / "connect.asc", connect_asc);
     for (const auto& c : cases) {
+        if (std::string_view(c.name) == "full disk" && test::full_device().empty()) {
+            std::cout << c.name << ": skipped, no device here fails every write (/dev/full)\n";
+            continue;
+        }
         int status = test::wait_program(
             test::start_program(dir.path(), ASCVIEW_BIN, c.args,
                                 {.in = test::null_device(), .out = c.out, .err = dir / "errors"}));

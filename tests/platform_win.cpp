@@ -72,9 +72,13 @@ long start_program(const std::filesystem::path& dir, const char* program,
     for (const std::string& a : args) {
         command += L' ' + quoted(widen(a));
     }
-    HANDLE in = open_inherited(io.in, false);
-    HANDLE out = open_inherited(io.out, true);
-    HANDLE err = open_inherited(io.err, true);
+    // An empty path leaves that stream without a handle.
+    auto attach = [](const std::filesystem::path& p, bool output) {
+        return p.empty() ? nullptr : open_inherited(p, output);
+    };
+    HANDLE in = attach(io.in, false);
+    HANDLE out = attach(io.out, true);
+    HANDLE err = attach(io.err, true);
     long id = -1;
     if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
         STARTUPINFOW si{};
@@ -92,7 +96,7 @@ long start_program(const std::filesystem::path& dir, const char* program,
         }
     }
     for (HANDLE h : {in, out, err}) {
-        if (h != INVALID_HANDLE_VALUE) {
+        if (h != INVALID_HANDLE_VALUE && h != nullptr) {
             CloseHandle(h);
         }
     }
