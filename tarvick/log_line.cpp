@@ -1,11 +1,15 @@
 #include "log_line.h"
 
+#include "byte_mask.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace {
+
+using byte_mask::to_mask;
 
 // Event codes, in the first word of a log line.
 constexpr std::string_view connect = "@";
@@ -34,7 +38,6 @@ constexpr char_set make_set(std::string_view members) {
 }
 
 constexpr char_set name_separators = make_set(xtrn_sep);
-constexpr char_set field_separators = make_set(off_sep);
 
 bool in(const char_set& set, char c) {
     return set[static_cast<unsigned char>(c)];
@@ -48,65 +51,55 @@ std::size_t find_from(std::string_view s, std::size_t from, const char_set& set,
     return from;
 }
 
-// Words are found eight bytes at a time ("SIMD within a register"): a chunk of a line is held
-// in one 64-bit word, its first byte lowest, and a byte test gives the high bit of every byte
-// that passes. A few operations on a chunk do the work of eight byte tests, and each word costs
-// one hard-to-foresee branch instead of one at every byte.
-constexpr std::uint64_t ones = 0x0101010101010101;
-constexpr std::uint64_t highs = ones * 0x80;
-constexpr std::size_t chunk_size = 8;
+// Words and fields are found from bit masks of a line, 64 bytes of it at a time: a byte test
+// runs sixteen bytes at once (byte_mask), and the starts and ends of words and fields are then
+// walked with bit operations, one hard-to-foresee branch a word instead of one at every byte.
+constexpr std::size_t window = 64;
+constexpr std::size_t lanes = byte_mask::lanes;
 
-// Eight bytes from p as one word, the first byte lowest whatever the machine's byte order.
-std::uint64_t load_chunk(const char* p) {
-    std::uint64_t x = 0;
-    std::memcpy(&x, p, chunk_size);
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t swapped = 0;
-        for (std::size_t i = 0; i < chunk_size; ++i) {
-            swapped = (swapped << 8) | ((x >> (8 * i)) & 0xFF);
-        }
-        x = swapped;
-    }
-    return x;
-}
-
-// The chunk of line that begins at at. Bytes past the line's end read as zero: nothing after
-// the line is touched, though the reader's block may hold more.
-std::uint64_t chunk_at(std::string_view line, std::size_t at) {
+// Bit i for each byte of line[at + i], i < 16, that passes test; no bit past the line's end.
+// Nothing after the line is read, though the reader's block may hold more.
+template <class Test>
+std::uint64_t lanes_passing(std::string_view line, std::size_t at, Test test) {
     std::size_t rest = line.size() - at;
-    if (rest >= chunk_size) {
-        return load_chunk(line.data() + at);
+    if (rest >= lanes) {
+        return to_mask(test(byte_mask::load(line.data() + at)));
     }
-    if (rest > 0 && line.size() >= chunk_size) {
-        // The line's last eight bytes, shifted so that line[at] comes lowest.
-        return load_chunk(line.data() + line.size() - chunk_size) >> (8 * (chunk_size - rest));
+    if (line.size() >= lanes) {
+        // The line's last sixteen bytes, their mask shifted so that line[at] comes lowest.
+        return to_mask(test(byte_mask::load(line.data() + line.size() - lanes))) >> (lanes - rest);
     }
-    std::uint64_t x = 0;
-    for (std::size_t i = 0; i < rest; ++i) {
-        x |= std::uint64_t{static_cast<unsigned char>(line[at + i])} << (8 * i);
-    }
-    return x;
+    std::array<char, lanes> tail{};
+    std::memcpy(tail.data(), line.data() + at, rest);
+    return to_mask(test(byte_mask::load(tail.data()))) & ((std::uint32_t{1} << rest) - 1);
 }
 
-// The high bits of the bytes of x that lie on the line: all eight, or those of its rest.
+// Bit i for each byte of line[at + i], i < 64, that passes test.
+template <class Test>
+std::uint64_t window_passing(std::string_view line, std::size_t at, Test test) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < window && at + i < line.size(); i += lanes) {
+        bits |= lanes_passing(line, at + i, test) << i;
+    }
+    return bits;
+}
+
+// The bits of the window at at that lie on the line.
 std::uint64_t on_line(std::string_view line, std::size_t at) {
     std::size_t n = line.size() - at;
-    return n >= chunk_size ? highs : highs & ((std::uint64_t{1} << (8 * n)) - 1);
+    return n >= window ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
-// The high bit of each byte of x that equals b. Exact: no carry crosses from byte to byte,
-// since the adding is done on the low seven bits of each.
-std::uint64_t bytes_equal(std::uint64_t x, unsigned char b) {
-    std::uint64_t y = x ^ (ones * b); // the bytes equal to b become zero
-    return ~(((y & ~highs) + ~highs) | y) & highs;
+byte_mask::bytes16 blanks(byte_mask::bytes16 v) {
+    return byte_mask::equal(v, ' ');
 }
 
 // Index of the first blank of line at or after from; line.size() when there is none.
 std::size_t blank_from(std::string_view line, std::size_t from) {
-    for (std::size_t at = from; at < line.size(); at += chunk_size) {
-        std::uint64_t blanks = bytes_equal(chunk_at(line, at), ' ') & on_line(line, at);
-        if (blanks != 0) {
-            return at + static_cast<std::size_t>(std::countr_zero(blanks)) / 8;
+    for (std::size_t at = from; at < line.size(); at += window) {
+        std::uint64_t b = window_passing(line, at, blanks);
+        if (b != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(b));
         }
     }
     return line.size();
@@ -157,6 +150,35 @@ constexpr bool every_row_has_its_slot() {
 }
 static_assert(every_row_has_its_slot(), "two speeds share a slot: change the mix");
 
+// All ones in the lanes that hold a logoff field separator.
+byte_mask::bytes16 field_separators(byte_mask::bytes16 v) {
+    byte_mask::bytes16 hits{};
+    for (char c : off_sep) {
+        hits |= byte_mask::equal(v, static_cast<unsigned char>(c));
+    }
+    return hits;
+}
+
+// The number of the field that starts at line[at]: tabs and one '+' skipped, then its leading
+// digits; 0 without digits, tally_max when it is larger.
+tally field_value(std::string_view line, std::size_t at) {
+    while (at < line.size() && line[at] == '\t') {
+        ++at;
+    }
+    if (at < line.size() && line[at] == '+') {
+        ++at;
+    }
+    std::uint64_t value = 0;
+    for (; at < line.size(); ++at) {
+        auto digit = static_cast<unsigned char>(line[at] - '0');
+        if (digit > 9) {
+            break;
+        }
+        value = std::min<std::uint64_t>(value * 10 + digit, tally_max);
+    }
+    return static_cast<tally>(value);
+}
+
 } // namespace
 
 line_kind classify(std::string_view line) {
@@ -190,19 +212,24 @@ line_kind classify(std::string_view line) {
 
 std::string_view word_at(std::string_view line, std::size_t n) {
     // A word starts at a non-blank whose previous byte is a blank or before the line; the
-    // starts in each chunk are counted until the chunk that holds start n.
-    // Whether the previous chunk ended in a non-blank, as the high bit of byte 0.
+    // starts in each window are counted off until the window that holds start n.
+    // Whether the previous window ended in a non-blank, as bit 0.
     std::uint64_t nonblank_before = 0;
-    for (std::size_t at = 0; at < line.size(); at += chunk_size) {
-        std::uint64_t nonblank = ~bytes_equal(chunk_at(line, at), ' ') & on_line(line, at);
-        std::uint64_t starts = nonblank & ~((nonblank << 8) | nonblank_before);
-        nonblank_before = nonblank >> 56;
-        for (; starts != 0; starts &= starts - 1) { // the lowest start first
-            if (n == 0) {
-                std::size_t start = at + static_cast<std::size_t>(std::countr_zero(starts)) / 8;
-                return line.substr(start, blank_from(line, start) - start);
-            }
-            --n;
+    for (std::size_t at = 0; at < line.size(); at += window) {
+        std::uint64_t blank = window_passing(line, at, blanks);
+        std::uint64_t nonblank = ~blank & on_line(line, at);
+        std::uint64_t starts = nonblank & ~((nonblank << 1) | nonblank_before);
+        nonblank_before = nonblank >> (window - 1);
+        for (; n > 0 && starts != 0; --n) {
+            starts &= starts - 1; // the lowest start is passed
+        }
+        if (starts != 0) {
+            auto first = static_cast<std::size_t>(std::countr_zero(starts));
+            std::uint64_t after = blank >> first;
+            std::size_t start = at + first;
+            std::size_t end = after != 0 ? start + static_cast<std::size_t>(std::countr_zero(after))
+                                         : blank_from(line, at + window);
+            return line.substr(start, end - start);
         }
     }
     return {};
@@ -234,24 +261,18 @@ void capture_name(std::string_view line, std::array<char, username_size>& name) 
 }
 
 std::size_t logoff_values(std::string_view line, std::span<tally> values) {
+    // A field starts at a non-separator whose previous byte is a separator or before the line.
+    // Tabs, '+' and digits are no separators, so a field's value never reaches the next one.
     std::size_t count = 0;
-    std::size_t at = find_from(line, 0, field_separators, false);
-    while (at < line.size() && count < values.size()) {
-        // The value is read on the way through the field: tabs, a plus sign, then its digits.
-        while (at < line.size() && line[at] == '\t') {
-            ++at;
+    std::uint64_t field_before = 0; // whether the previous window ended inside a field, as bit 0
+    for (std::size_t at = 0; at < line.size() && count < values.size(); at += window) {
+        std::uint64_t field = ~window_passing(line, at, field_separators) & on_line(line, at);
+        std::uint64_t starts = field & ~((field << 1) | field_before);
+        field_before = field >> (window - 1);
+        for (; starts != 0 && count < values.size(); starts &= starts - 1) {
+            values[count++] =
+                field_value(line, at + static_cast<std::size_t>(std::countr_zero(starts)));
         }
-        if (at < line.size() && line[at] == '+') {
-            ++at;
-        }
-        tally value = 0;
-        for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
-            tally digit = line[at] - '0';
-            value = value > (tally_max - digit) / 10 ? tally_max : value * 10 + digit;
-        }
-        values[count++] = value;
-        at = find_from(line, at, field_separators, true);
-        at = find_from(line, at, field_separators, false);
     }
     return count;
 }
