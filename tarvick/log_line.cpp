@@ -57,31 +57,33 @@ std::size_t find_from(std::string_view s, std::size_t from, const char_set& set,
 constexpr std::size_t window = 64;
 constexpr std::size_t lanes = byte_mask::lanes;
 
-// Bit i for each byte of line[at + i], i < 16, that passes test; no bit past the line's end.
-// Nothing after the line is read, though the reader's block may hold more.
-template <class Test>
-std::uint64_t lanes_passing(std::string_view line, std::size_t at, Test test) {
+// Sixteen bytes of a line as lanes, and how many low bits of their masks lie before the
+// place they were asked for.
+struct lanes_at {
+    byte_mask::bytes16 v;
+    unsigned before;
+};
+
+// The sixteen bytes of line from at, for at < line.size(). Nothing after the line is read,
+// though the reader's block may hold more: near its end the line's last sixteen bytes are
+// taken instead, or a copy padded with NUL bytes, which no test here passes.
+lanes_at lanes_from(std::string_view line, std::size_t at) {
     std::size_t rest = line.size() - at;
     if (rest >= lanes) {
-        return to_mask(test(byte_mask::load(line.data() + at)));
+        return {byte_mask::load(line.data() + at), 0};
     }
     if (line.size() >= lanes) {
-        // The line's last sixteen bytes, their mask shifted so that line[at] comes lowest.
-        return to_mask(test(byte_mask::load(line.data() + line.size() - lanes))) >> (lanes - rest);
+        return {byte_mask::load(line.data() + line.size() - lanes),
+                static_cast<unsigned>(lanes - rest)};
     }
     std::array<char, lanes> tail{};
     std::memcpy(tail.data(), line.data() + at, rest);
-    return to_mask(test(byte_mask::load(tail.data()))) & ((std::uint32_t{1} << rest) - 1);
+    return {byte_mask::load(tail.data()), 0};
 }
 
-// Bit i for each byte of line[at + i], i < 64, that passes test.
-template <class Test>
-std::uint64_t window_passing(std::string_view line, std::size_t at, Test test) {
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < window && at + i < line.size(); i += lanes) {
-        bits |= lanes_passing(line, at + i, test) << i;
-    }
-    return bits;
+// Bit i of the mask of hits for line[at + i], from lanes l taken at at.
+std::uint64_t bits_of(byte_mask::bytes16 hits, const lanes_at& l) {
+    return std::uint64_t{to_mask(hits) >> l.before};
 }
 
 // The bits of the window at at that lie on the line.
@@ -90,14 +92,20 @@ std::uint64_t on_line(std::string_view line, std::size_t at) {
     return n >= window ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
-byte_mask::bytes16 blanks(byte_mask::bytes16 v) {
-    return byte_mask::equal(v, ' ');
+// Bit i set where line[at + i], i < 64, is a blank.
+std::uint64_t blanks_at(std::string_view line, std::size_t at) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < window && at + i < line.size(); i += lanes) {
+        lanes_at l = lanes_from(line, at + i);
+        bits |= bits_of(byte_mask::equal(l.v, ' '), l) << i;
+    }
+    return bits;
 }
 
 // Index of the first blank of line at or after from; line.size() when there is none.
 std::size_t blank_from(std::string_view line, std::size_t from) {
     for (std::size_t at = from; at < line.size(); at += window) {
-        std::uint64_t b = window_passing(line, at, blanks);
+        std::uint64_t b = blanks_at(line, at);
         if (b != 0) {
             return at + static_cast<std::size_t>(std::countr_zero(b));
         }
@@ -150,13 +158,64 @@ constexpr bool every_row_has_its_slot() {
 }
 static_assert(every_row_has_its_slot(), "two speeds share a slot: change the mix");
 
-// All ones in the lanes that hold a logoff field separator.
+// The field separators are told in nine comparisons instead of twelve: setting a low bit
+// that two of them differ in makes one comparison find both (D and E, T and U, P and R).
+struct merged_pair {
+    unsigned char bit;
+    unsigned char both; // the pair with bit set
+};
+constexpr std::array<merged_pair, 3> separator_pairs = {{{1, 'E'}, {1, 'U'}, {2, 'R'}}};
+constexpr std::string_view separator_singles = "F@ -:k";
+
+constexpr bool merged_separator(unsigned char c) {
+    for (merged_pair m : separator_pairs) {
+        if ((c | m.bit) == m.both) {
+            return true;
+        }
+    }
+    return separator_singles.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+constexpr bool merged_separators_are_the_separators() {
+    for (int c = 0; c < 256; ++c) {
+        bool sep = off_sep.find(static_cast<char>(c)) != std::string_view::npos;
+        if (merged_separator(static_cast<unsigned char>(c)) != sep) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(merged_separators_are_the_separators());
+
+// All ones in the lanes of v that hold a field separator.
 byte_mask::bytes16 field_separators(byte_mask::bytes16 v) {
     byte_mask::bytes16 hits{};
-    for (char c : off_sep) {
+    for (merged_pair m : separator_pairs) {
+        hits |= byte_mask::equal(v | m.bit, m.both);
+    }
+    for (char c : separator_singles) {
         hits |= byte_mask::equal(v, static_cast<unsigned char>(c));
     }
     return hits;
+}
+
+// What a logoff line's fields are made of, bit i for line[at + i], i < 64.
+struct field_bytes {
+    std::uint64_t separators;
+    std::uint64_t digits;
+    std::uint64_t leads; // tabs and '+', which a value may begin with
+};
+
+field_bytes field_bytes_at(std::string_view line, std::size_t at) {
+    field_bytes f{};
+    for (std::size_t i = 0; i < window && at + i < line.size(); i += lanes) {
+        lanes_at l = lanes_from(line, at + i);
+        byte_mask::bytes16 seps = field_separators(l.v);
+        f.separators |= bits_of(seps, l) << i;
+        f.digits |= bits_of(byte_mask::in_range(l.v, '0', '9'), l) << i;
+        f.leads |= bits_of(byte_mask::equal(l.v, '\t') | byte_mask::equal(l.v, '+'), l) << i;
+    }
+    return f;
 }
 
 // The number of the field that starts at line[at]: tabs and one '+' skipped, then its leading
@@ -177,6 +236,64 @@ tally field_value(std::string_view line, std::size_t at) {
         value = std::min<std::uint64_t>(value * 10 + digit, tally_max);
     }
     return static_cast<tally>(value);
+}
+
+// Nine digits never reach tally_max, so a shorter number needs no test on the way.
+constexpr std::size_t safe_digits = 9;
+static_assert(999'999'999 < tally_max);
+
+// A logoff line of up to 64 bytes, which is every real one, is read in a single pass over a
+// copy of it: the separators and digits as masks, and for each place the value of its digit
+// and the one before it, so that a field of up to four digits costs two lookups.
+constexpr std::size_t short_line = window;
+constexpr std::size_t quick_digits = 4;
+
+std::size_t short_logoff_values(std::string_view line, std::span<tally> values) {
+    using byte_mask::bytes16;
+    using byte_mask::splat;
+    using pairs16 = std::uint16_t __attribute__((vector_size(16)));
+    // The copy sits after a lane of zeros and is followed by zeros, so no test passes there.
+    std::array<char, lanes + short_line> text{};
+    std::memcpy(text.data() + lanes, line.data(), line.size());
+    // digit[lanes + i]: the value of the digit line[i], 0 where there is none.
+    std::array<unsigned char, lanes + short_line> digit;
+    std::memset(digit.data(), 0, lanes);
+    // two[2 + i]: line[i - 1] and line[i] read as one number, counting only digits.
+    std::array<unsigned char, 2 + short_line> two;
+    two[0] = two[1] = 0;
+    std::uint64_t separators = 0;
+    std::uint64_t digits = 0;
+    for (std::size_t i = 0; i < line.size(); i += lanes) {
+        bytes16 v = byte_mask::load(text.data() + lanes + i);
+        bytes16 seps = field_separators(v);
+        bytes16 d = v - splat('0');
+        auto is_digit = std::bit_cast<bytes16>(d <= splat(9));
+        d &= is_digit;
+        std::memcpy(digit.data() + lanes + i, &d, lanes);
+        bytes16 before =
+            byte_mask::load(reinterpret_cast<const char*>(digit.data()) + lanes + i - 1);
+        // Times ten in sixteen-bit lanes: no byte here exceeds 9, so none carries into the next.
+        bytes16 tens = std::bit_cast<bytes16>(std::bit_cast<pairs16>(before) * std::uint16_t{10});
+        bytes16 pair = d + tens;
+        std::memcpy(two.data() + 2 + i, &pair, lanes);
+        separators |= std::uint64_t{to_mask(seps)} << i;
+        digits |= std::uint64_t{to_mask(is_digit)} << i;
+    }
+    std::uint64_t field = ~separators & on_line(line, 0);
+    std::uint64_t starts = field & ~(field << 1);
+    std::size_t count = 0;
+    for (; starts != 0 && count < values.size(); starts &= starts - 1) {
+        auto first = static_cast<std::size_t>(std::countr_zero(starts));
+        auto run = static_cast<std::size_t>(std::countr_one(digits >> first));
+        if (run - 1 < quick_digits) {
+            std::size_t last = first + run - 1;
+            values[count++] = two[2 + last] + (run > 2 ? 100 * two[last] : 0);
+        } else {
+            // No digit first (perhaps a tab or '+'), or a long number.
+            values[count++] = field_value(line, first);
+        }
+    }
+    return count;
 }
 
 } // namespace
@@ -216,7 +333,7 @@ std::string_view word_at(std::string_view line, std::size_t n) {
     // Whether the previous window ended in a non-blank, as bit 0.
     std::uint64_t nonblank_before = 0;
     for (std::size_t at = 0; at < line.size(); at += window) {
-        std::uint64_t blank = window_passing(line, at, blanks);
+        std::uint64_t blank = blanks_at(line, at);
         std::uint64_t nonblank = ~blank & on_line(line, at);
         std::uint64_t starts = nonblank & ~((nonblank << 1) | nonblank_before);
         nonblank_before = nonblank >> (window - 1);
@@ -261,17 +378,35 @@ void capture_name(std::string_view line, std::array<char, username_size>& name) 
 }
 
 std::size_t logoff_values(std::string_view line, std::span<tally> values) {
+    if (line.size() <= short_line) {
+        return short_logoff_values(line, values);
+    }
     // A field starts at a non-separator whose previous byte is a separator or before the line.
     // Tabs, '+' and digits are no separators, so a field's value never reaches the next one.
     std::size_t count = 0;
     std::uint64_t field_before = 0; // whether the previous window ended inside a field, as bit 0
     for (std::size_t at = 0; at < line.size() && count < values.size(); at += window) {
-        std::uint64_t field = ~window_passing(line, at, field_separators) & on_line(line, at);
+        field_bytes f = field_bytes_at(line, at);
+        std::uint64_t field = ~f.separators & on_line(line, at);
         std::uint64_t starts = field & ~((field << 1) | field_before);
         field_before = field >> (window - 1);
+        // Where no field begins with a tab or '+', a value is its run of digits, which the
+        // digit mask measures; a long run, or one that may go on past the window, is read
+        // the slow way.
+        bool plain = (starts & f.leads) == 0;
         for (; starts != 0 && count < values.size(); starts &= starts - 1) {
-            values[count++] =
-                field_value(line, at + static_cast<std::size_t>(std::countr_zero(starts)));
+            auto first = static_cast<std::size_t>(std::countr_zero(starts));
+            auto run = static_cast<std::size_t>(std::countr_one(f.digits >> first));
+            if (!plain || run > safe_digits || first + run == window) {
+                values[count++] = field_value(line, at + first);
+                continue;
+            }
+            const char* digit = line.data() + at + first;
+            tally value = 0;
+            for (std::size_t k = 0; k < run; ++k) {
+                value = value * 10 + (digit[k] - '0');
+            }
+            values[count++] = value;
         }
     }
     return count;
