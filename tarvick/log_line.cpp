@@ -113,6 +113,40 @@ std::size_t blank_from(std::string_view line, std::size_t from) {
     return line.size();
 }
 
+// A line of up to 64 bytes, which is every line the scan reads, is tested in one pass over a
+// copy of it padded with NUL bytes, which no test here passes.
+constexpr std::size_t short_line = window;
+
+using short_copy = std::array<char, short_line>;
+
+void copy_short(std::string_view line, short_copy& text) {
+    text = {};
+    std::memcpy(text.data(), line.data(), line.size());
+}
+
+std::string_view short_word_at(std::string_view line, std::size_t n) {
+    short_copy text;
+    copy_short(line, text);
+    std::uint64_t blank = 0;
+    for (std::size_t i = 0; i < short_line; i += lanes) {
+        blank |= std::uint64_t{to_mask(byte_mask::equal(byte_mask::load(text.data() + i), ' '))}
+                 << i;
+    }
+    std::uint64_t nonblank = ~blank & on_line(line, 0);
+    std::uint64_t starts = nonblank & ~(nonblank << 1);
+    for (; n > 0 && starts != 0; --n) {
+        starts &= starts - 1;
+    }
+    if (starts == 0) {
+        return {};
+    }
+    auto first = static_cast<std::size_t>(std::countr_zero(starts));
+    std::uint64_t after = blank >> first;
+    std::size_t end =
+        after != 0 ? first + static_cast<std::size_t>(std::countr_zero(after)) : line.size();
+    return {line.data() + first, end - first};
+}
+
 // True when the word that begins at line[at] is code: its characters, then a blank or the end.
 // A code that ends its line carries the line end, so "N+\n" is no confirmation.
 bool code_at(std::string_view line, std::size_t at, std::string_view code) {
@@ -245,7 +279,6 @@ static_assert(999'999'999 < tally_max);
 // A logoff line of up to 64 bytes, which is every real one, is read in a single pass over a
 // copy of it: the separators and digits as masks, and for each place the value of its digit
 // and the one before it, so that a field of up to four digits costs two lookups.
-constexpr std::size_t short_line = window;
 constexpr std::size_t quick_digits = 4;
 
 std::size_t short_logoff_values(std::string_view line, std::span<tally> values) {
@@ -299,6 +332,11 @@ std::size_t short_logoff_values(std::string_view line, std::span<tally> values) 
 } // namespace
 
 line_kind classify(std::string_view line) {
+    // Most lines begin with a character that starts no code and is no blank, and for them
+    // only the error mark is left to look for.
+    if (line.size() > 1 && line[0] != ' ' && line[0] != connect[0] && line[0] != new_start[0]) {
+        return line[1] == any_error[0] ? line_kind::error : line_kind::other;
+    }
     std::size_t at = 0;
     while (at < line.size() && line[at] == ' ') {
         ++at;
@@ -328,6 +366,9 @@ line_kind classify(std::string_view line) {
 }
 
 std::string_view word_at(std::string_view line, std::size_t n) {
+    if (line.size() <= short_line) {
+        return short_word_at(line, n);
+    }
     // A word starts at a non-blank whose previous byte is a blank or before the line; the
     // starts in each window are counted off until the window that holds start n.
     // Whether the previous window ended in a non-blank, as bit 0.
