@@ -22,6 +22,9 @@ constexpr std::string_view any_error = "!";
 // The codes come in two pairs that share their first character, so one comparison with that
 // character settles most lines.
 static_assert(connect[0] == disconnect[0] && new_start[0] == new_user[0]);
+static_assert(connect[0] == log_line_detail::connect_first &&
+              new_start[0] == log_line_detail::new_first &&
+              any_error[0] == log_line_detail::error_mark);
 
 constexpr std::string_view xtrn_sep = "@ ";
 constexpr std::string_view off_sep = " @-TRPEFUDk:";
@@ -113,24 +116,26 @@ std::size_t blank_from(std::string_view line, std::size_t from) {
     return line.size();
 }
 
-// A line of up to 64 bytes, which is every line the scan reads, is tested in one pass over a
-// copy of it padded with NUL bytes, which no test here passes.
+// A line of 16 to 64 bytes, which is nearly every line the scan reads, is tested sixteen
+// bytes at a time from its start, the last sixteen ending at its end: the pieces overlap
+// rather than read past the line, and a byte they share gets the same bit from both.
 constexpr std::size_t short_line = window;
 
-using short_copy = std::array<char, short_line>;
+bool is_short(std::string_view line) {
+    return line.size() >= lanes && line.size() <= short_line;
+}
 
-void copy_short(std::string_view line, short_copy& text) {
-    text = {};
-    std::memcpy(text.data(), line.data(), line.size());
+// Where the piece of a short line that begins at or near i begins.
+std::size_t piece_at(std::string_view line, std::size_t i) {
+    return std::min(i, line.size() - lanes);
 }
 
 std::string_view short_word_at(std::string_view line, std::size_t n) {
-    short_copy text;
-    copy_short(line, text);
     std::uint64_t blank = 0;
-    for (std::size_t i = 0; i < short_line; i += lanes) {
-        blank |= std::uint64_t{to_mask(byte_mask::equal(byte_mask::load(text.data() + i), ' '))}
-                 << i;
+    for (std::size_t i = 0; i < line.size(); i += lanes) {
+        std::size_t at = piece_at(line, i);
+        auto v = byte_mask::load(line.data() + at);
+        blank |= std::uint64_t{to_mask(byte_mask::equal(v, ' '))} << at;
     }
     std::uint64_t nonblank = ~blank & on_line(line, 0);
     std::uint64_t starts = nonblank & ~(nonblank << 1);
@@ -285,32 +290,29 @@ std::size_t short_logoff_values(std::string_view line, std::span<tally> values) 
     using byte_mask::bytes16;
     using byte_mask::splat;
     using pairs16 = std::uint16_t __attribute__((vector_size(16)));
-    // The copy sits after a lane of zeros and is followed by zeros, so no test passes there.
-    std::array<char, lanes + short_line> text{};
-    std::memcpy(text.data() + lanes, line.data(), line.size());
-    // digit[lanes + i]: the value of the digit line[i], 0 where there is none.
+    // digit[lanes + i]: the value of the digit line[i], 0 where there is none or before the line.
     std::array<unsigned char, lanes + short_line> digit;
     std::memset(digit.data(), 0, lanes);
-    // two[2 + i]: line[i - 1] and line[i] read as one number, counting only digits.
-    std::array<unsigned char, 2 + short_line> two;
-    two[0] = two[1] = 0;
+    // two[i]: line[i - 1] and line[i] read as one number, counting only digits.
+    std::array<unsigned char, short_line> two;
     std::uint64_t separators = 0;
     std::uint64_t digits = 0;
     for (std::size_t i = 0; i < line.size(); i += lanes) {
-        bytes16 v = byte_mask::load(text.data() + lanes + i);
+        std::size_t at = piece_at(line, i);
+        bytes16 v = byte_mask::load(line.data() + at);
         bytes16 seps = field_separators(v);
         bytes16 d = v - splat('0');
         auto is_digit = std::bit_cast<bytes16>(d <= splat(9));
         d &= is_digit;
-        std::memcpy(digit.data() + lanes + i, &d, lanes);
+        std::memcpy(digit.data() + lanes + at, &d, lanes);
         bytes16 before =
-            byte_mask::load(reinterpret_cast<const char*>(digit.data()) + lanes + i - 1);
+            byte_mask::load(reinterpret_cast<const char*>(digit.data()) + lanes + at - 1);
         // Times ten in sixteen-bit lanes: no byte here exceeds 9, so none carries into the next.
         bytes16 tens = std::bit_cast<bytes16>(std::bit_cast<pairs16>(before) * std::uint16_t{10});
         bytes16 pair = d + tens;
-        std::memcpy(two.data() + 2 + i, &pair, lanes);
-        separators |= std::uint64_t{to_mask(seps)} << i;
-        digits |= std::uint64_t{to_mask(is_digit)} << i;
+        std::memcpy(two.data() + at, &pair, lanes);
+        separators |= std::uint64_t{to_mask(seps)} << at;
+        digits |= std::uint64_t{to_mask(is_digit)} << at;
     }
     std::uint64_t field = ~separators & on_line(line, 0);
     std::uint64_t starts = field & ~(field << 1);
@@ -320,7 +322,7 @@ std::size_t short_logoff_values(std::string_view line, std::span<tally> values) 
         auto run = static_cast<std::size_t>(std::countr_one(digits >> first));
         if (run - 1 < quick_digits) {
             std::size_t last = first + run - 1;
-            values[count++] = two[2 + last] + (run > 2 ? 100 * two[last] : 0);
+            values[count++] = two[last] + (run > 2 ? 100 * two[last - 2] : 0);
         } else {
             // No digit first (perhaps a tab or '+'), or a long number.
             values[count++] = field_value(line, first);
@@ -331,12 +333,7 @@ std::size_t short_logoff_values(std::string_view line, std::span<tally> values) 
 
 } // namespace
 
-line_kind classify(std::string_view line) {
-    // Most lines begin with a character that starts no code and is no blank, and for them
-    // only the error mark is left to look for.
-    if (line.size() > 1 && line[0] != ' ' && line[0] != connect[0] && line[0] != new_start[0]) {
-        return line[1] == any_error[0] ? line_kind::error : line_kind::other;
-    }
+line_kind log_line_detail::classify_by_code(std::string_view line) {
     std::size_t at = 0;
     while (at < line.size() && line[at] == ' ') {
         ++at;
@@ -366,7 +363,7 @@ line_kind classify(std::string_view line) {
 }
 
 std::string_view word_at(std::string_view line, std::size_t n) {
-    if (line.size() <= short_line) {
+    if (is_short(line)) {
         return short_word_at(line, n);
     }
     // A word starts at a non-blank whose previous byte is a blank or before the line; the
@@ -419,7 +416,7 @@ void capture_name(std::string_view line, std::array<char, username_size>& name) 
 }
 
 std::size_t logoff_values(std::string_view line, std::span<tally> values) {
-    if (line.size() <= short_line) {
+    if (is_short(line) && line.size() < short_line) {
         return short_logoff_values(line, values);
     }
     // A field starts at a non-separator whose previous byte is a separator or before the line.

@@ -101,8 +101,10 @@ void count_logoff(console& con, std::string_view line, run_tallies& t) {
     }
     // Fields past the last slot are shown nowhere, so they are not looked for.
     std::array<tally, logoff_slots> values{};
-    std::size_t count = logoff_values(line, values);
-    for (std::size_t i = 0; i < count; ++i) {
+    logoff_values(line, values);
+    // A slot past the line's last field holds 0, so every slot is added: a loop of fixed
+    // length, which the compiler does several slots at a time.
+    for (std::size_t i = 0; i < logoff_slots; ++i) {
         tally_add(t.logoff_stats[i], values[i]);
     }
 }
