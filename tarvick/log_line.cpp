@@ -139,7 +139,8 @@ std::string_view short_word_at(std::string_view line, std::size_t n) {
     }
     std::uint64_t nonblank = ~blank & on_line(line, 0);
     std::uint64_t starts = nonblank & ~(nonblank << 1);
-    for (; n > 0 && starts != 0; --n) {
+    // Passing a start of an empty mask leaves it empty, so the loop need not look.
+    for (; n > 0; --n) {
         starts &= starts - 1;
     }
     if (starts == 0) {
@@ -196,6 +197,39 @@ constexpr bool every_row_has_its_slot() {
     return true;
 }
 static_assert(every_row_has_its_slot(), "two speeds share a slot: change the mix");
+
+// Texts of one size from 4 to 16 bytes, compared by two overlapping words from each instead
+// of a call: the first bytes and the last.
+constexpr std::size_t same_text_min = 4;
+constexpr std::size_t same_text_max = 16;
+
+template <class Word> Word word_of(std::string_view s, std::size_t at) {
+    Word w;
+    std::memcpy(&w, s.data() + at, sizeof w);
+    return w;
+}
+
+bool same_text(std::string_view a, std::string_view b) {
+    std::size_t n = a.size();
+    if (n >= sizeof(std::uint64_t)) {
+        constexpr std::size_t w = sizeof(std::uint64_t);
+        return word_of<std::uint64_t>(a, 0) == word_of<std::uint64_t>(b, 0) &&
+               word_of<std::uint64_t>(a, n - w) == word_of<std::uint64_t>(b, n - w);
+    }
+    constexpr std::size_t w = sizeof(std::uint32_t);
+    return word_of<std::uint32_t>(a, 0) == word_of<std::uint32_t>(b, 0) &&
+           word_of<std::uint32_t>(a, n - w) == word_of<std::uint32_t>(b, n - w);
+}
+
+constexpr bool every_row_fits_same_text() {
+    for (std::string_view r : rate) {
+        if (r.size() < same_text_min || r.size() > same_text_max) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(every_row_fits_same_text());
 
 // The field separators are told in nine comparisons instead of twelve: setting a low bit
 // that two of them differ in makes one comparison find both (D and E, T and U, P and R).
@@ -395,7 +429,9 @@ std::size_t rate_row(std::string_view speed) {
         return rate.size();
     }
     std::size_t row = rate_index_of_slot[rate_slot(speed)];
-    return row < rate.size() && rate[row] == speed ? row : rate.size();
+    return row < rate.size() && rate[row].size() == speed.size() && same_text(rate[row], speed)
+               ? row
+               : rate.size();
 }
 
 void capture_name(std::string_view line, std::array<char, username_size>& name) {
