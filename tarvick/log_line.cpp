@@ -365,6 +365,65 @@ std::size_t short_logoff_values(std::string_view line, std::span<tally> values) 
     return count;
 }
 
+// The general forms of the two pieces, for lines outside the short ones' sizes, are kept
+// out of line so that the common path saves no registers for them.
+[[gnu::noinline]] std::string_view long_word_at(std::string_view line, std::size_t n) {
+    // A word starts at a non-blank whose previous byte is a blank or before the line; the
+    // starts in each window are counted off until the window that holds start n.
+    // Whether the previous window ended in a non-blank, as bit 0.
+    std::uint64_t nonblank_before = 0;
+    for (std::size_t at = 0; at < line.size(); at += window) {
+        std::uint64_t blank = blanks_at(line, at);
+        std::uint64_t nonblank = ~blank & on_line(line, at);
+        std::uint64_t starts = nonblank & ~((nonblank << 1) | nonblank_before);
+        nonblank_before = nonblank >> (window - 1);
+        for (; n > 0 && starts != 0; --n) {
+            starts &= starts - 1; // the lowest start is passed
+        }
+        if (starts != 0) {
+            auto first = static_cast<std::size_t>(std::countr_zero(starts));
+            std::uint64_t after = blank >> first;
+            std::size_t start = at + first;
+            std::size_t end = after != 0 ? start + static_cast<std::size_t>(std::countr_zero(after))
+                                         : blank_from(line, at + window);
+            return line.substr(start, end - start);
+        }
+    }
+    return {};
+}
+
+[[gnu::noinline]] std::size_t long_logoff_values(std::string_view line, std::span<tally> values) {
+    // A field starts at a non-separator whose previous byte is a separator or before the line.
+    // Tabs, '+' and digits are no separators, so a field's value never reaches the next one.
+    std::size_t count = 0;
+    std::uint64_t field_before = 0; // whether the previous window ended inside a field, as bit 0
+    for (std::size_t at = 0; at < line.size() && count < values.size(); at += window) {
+        field_bytes f = field_bytes_at(line, at);
+        std::uint64_t field = ~f.separators & on_line(line, at);
+        std::uint64_t starts = field & ~((field << 1) | field_before);
+        field_before = field >> (window - 1);
+        // Where no field begins with a tab or '+', a value is its run of digits, which the
+        // digit mask measures; a long run, or one that may go on past the window, is read
+        // the slow way.
+        bool plain = (starts & f.leads) == 0;
+        for (; starts != 0 && count < values.size(); starts &= starts - 1) {
+            auto first = static_cast<std::size_t>(std::countr_zero(starts));
+            auto run = static_cast<std::size_t>(std::countr_one(f.digits >> first));
+            if (!plain || run > safe_digits || first + run == window) {
+                values[count++] = field_value(line, at + first);
+                continue;
+            }
+            const char* digit = line.data() + at + first;
+            tally value = 0;
+            for (std::size_t k = 0; k < run; ++k) {
+                value = value * 10 + (digit[k] - '0');
+            }
+            values[count++] = value;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 line_kind log_line_detail::classify_by_code(std::string_view line) {
@@ -397,31 +456,7 @@ line_kind log_line_detail::classify_by_code(std::string_view line) {
 }
 
 std::string_view word_at(std::string_view line, std::size_t n) {
-    if (is_short(line)) {
-        return short_word_at(line, n);
-    }
-    // A word starts at a non-blank whose previous byte is a blank or before the line; the
-    // starts in each window are counted off until the window that holds start n.
-    // Whether the previous window ended in a non-blank, as bit 0.
-    std::uint64_t nonblank_before = 0;
-    for (std::size_t at = 0; at < line.size(); at += window) {
-        std::uint64_t blank = blanks_at(line, at);
-        std::uint64_t nonblank = ~blank & on_line(line, at);
-        std::uint64_t starts = nonblank & ~((nonblank << 1) | nonblank_before);
-        nonblank_before = nonblank >> (window - 1);
-        for (; n > 0 && starts != 0; --n) {
-            starts &= starts - 1; // the lowest start is passed
-        }
-        if (starts != 0) {
-            auto first = static_cast<std::size_t>(std::countr_zero(starts));
-            std::uint64_t after = blank >> first;
-            std::size_t start = at + first;
-            std::size_t end = after != 0 ? start + static_cast<std::size_t>(std::countr_zero(after))
-                                         : blank_from(line, at + window);
-            return line.substr(start, end - start);
-        }
-    }
-    return {};
+    return is_short(line) ? short_word_at(line, n) : long_word_at(line, n);
 }
 
 std::size_t rate_row(std::string_view speed) {
@@ -452,36 +487,6 @@ void capture_name(std::string_view line, std::array<char, username_size>& name) 
 }
 
 std::size_t logoff_values(std::string_view line, std::span<tally> values) {
-    if (is_short(line) && line.size() < short_line) {
-        return short_logoff_values(line, values);
-    }
-    // A field starts at a non-separator whose previous byte is a separator or before the line.
-    // Tabs, '+' and digits are no separators, so a field's value never reaches the next one.
-    std::size_t count = 0;
-    std::uint64_t field_before = 0; // whether the previous window ended inside a field, as bit 0
-    for (std::size_t at = 0; at < line.size() && count < values.size(); at += window) {
-        field_bytes f = field_bytes_at(line, at);
-        std::uint64_t field = ~f.separators & on_line(line, at);
-        std::uint64_t starts = field & ~((field << 1) | field_before);
-        field_before = field >> (window - 1);
-        // Where no field begins with a tab or '+', a value is its run of digits, which the
-        // digit mask measures; a long run, or one that may go on past the window, is read
-        // the slow way.
-        bool plain = (starts & f.leads) == 0;
-        for (; starts != 0 && count < values.size(); starts &= starts - 1) {
-            auto first = static_cast<std::size_t>(std::countr_zero(starts));
-            auto run = static_cast<std::size_t>(std::countr_one(f.digits >> first));
-            if (!plain || run > safe_digits || first + run == window) {
-                values[count++] = field_value(line, at + first);
-                continue;
-            }
-            const char* digit = line.data() + at + first;
-            tally value = 0;
-            for (std::size_t k = 0; k < run; ++k) {
-                value = value * 10 + (digit[k] - '0');
-            }
-            values[count++] = value;
-        }
-    }
-    return count;
+    return is_short(line) && line.size() < short_line ? short_logoff_values(line, values)
+                                                      : long_logoff_values(line, values);
 }
