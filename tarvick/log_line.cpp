@@ -22,6 +22,8 @@ constexpr std::string_view any_error = "!";
 // The codes come in two pairs that share their first character, so one comparison with that
 // character settles most lines.
 static_assert(connect[0] == disconnect[0] && new_start[0] == new_user[0]);
+static_assert(connect.size() == 1 && new_start.size() == 1 && disconnect.size() == 2 &&
+              new_user.size() == 2);
 static_assert(connect[0] == log_line_detail::connect_first &&
               new_start[0] == log_line_detail::new_first &&
               any_error[0] == log_line_detail::error_mark);
@@ -151,14 +153,6 @@ std::string_view short_word_at(std::string_view line, std::size_t n) {
     std::size_t end =
         after != 0 ? first + static_cast<std::size_t>(std::countr_zero(after)) : line.size();
     return {line.data() + first, end - first};
-}
-
-// True when the word that begins at line[at] is code: its characters, then a blank or the end.
-// A code that ends its line carries the line end, so "N+\n" is no confirmation.
-bool code_at(std::string_view line, std::size_t at, std::string_view code) {
-    std::size_t end = at + code.size();
-    return end <= line.size() && std::equal(code.begin(), code.end(), line.begin() + at) &&
-           (end == line.size() || line[end] == ' ');
 }
 
 // A speed is looked up by mixing its length and first three bytes into one slot of a small
@@ -431,20 +425,25 @@ line_kind log_line_detail::classify_by_code(std::string_view line) {
     while (at < line.size() && line[at] == ' ') {
         ++at;
     }
+    // A code is a whole word: after its characters comes a blank or the line's end, which is
+    // read here as a blank. The second code of each pair is the first and one more character.
+    auto byte = [&](std::size_t i) { return i < line.size() ? line[i] : ' '; };
+    char first = byte(at);
+    char second = byte(at + 1);
     // Only two characters can begin an event code; every other line can still be an error
     // line, which is told by the line's second character, not word 0's.
-    if (at < line.size() && line[at] == connect[0]) {
-        if (code_at(line, at, connect)) {
+    if (first == connect[0]) {
+        if (second == ' ') {
             return line_kind::connect;
         }
-        if (code_at(line, at, disconnect)) {
+        if (second == disconnect[1] && byte(at + 2) == ' ') {
             return line_kind::logoff;
         }
-    } else if (at < line.size() && line[at] == new_start[0]) {
-        if (code_at(line, at, new_start)) {
+    } else if (first == new_start[0]) {
+        if (second == ' ') {
             return line_kind::new_name;
         }
-        if (code_at(line, at, new_user)) {
+        if (second == new_user[1] && byte(at + 2) == ' ') {
             return line_kind::new_user;
         }
     }
