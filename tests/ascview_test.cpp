@@ -247,10 +247,11 @@ TEST(Ascview, CommandLine) {
 TEST(Ascview, FullOutputFails) {
     test::scratch_dir dir;
     test::write_file(dir / "connect.asc", connect_asc);
-    test::run_result r = test::run_args(
-        dir.path(), "/bin/sh", {"-c", std::string(ASCVIEW_BIN) + " connect.asc >/dev/full"});
-    EXPECT_EQ(1, r.status);
-    EXPECT_BYTES("ascview: cannot write the output: No space left on device\n", r.errors);
+    EXPECT_EQ(1,
+              test::wait_program(test::start_program(dir.path(), ASCVIEW_BIN, {"connect.asc"},
+                                                     {.out = "/dev/full", .err = dir / "errors"})));
+    EXPECT_BYTES("ascview: cannot write the output: No space left on device\n",
+                 test::read_file(dir / "errors"));
 }
 
 } // namespace

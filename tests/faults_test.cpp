@@ -303,29 +303,11 @@ TEST(Faults, OneLineOfAMegabyte) {
 
 // tarvick running in the background, its console going to a file.
 struct background_run {
-    pid_t pid = -1;
-    fs::path console;
+    long pid;
 
     background_run(const fs::path& dir, const fs::path& console_file)
-        : pid(fork()), console(console_file) {
-        if (pid == 0) {
-            int out = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int in = open("/dev/null", O_RDONLY);
-            if (out < 0 || in < 0 || dup2(out, 1) < 0 || dup2(in, 0) < 0 ||
-                chdir(dir.c_str()) != 0) {
-                _exit(127);
-            }
-            execl(TARVICK_BIN, TARVICK_BIN, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    int wait() const {
-        int status = 0;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-            return WEXITSTATUS(status);
-        }
-        return -1;
-    }
+        : pid(test::start_program(dir, TARVICK_BIN, {}, {.out = console_file})) {}
+    int wait() const { return test::wait_program(pid); }
 };
 
 TEST(Faults, EntryFileUnopenableInTheMiddleOfAScan) {

@@ -101,21 +101,7 @@ TEST(Kestrin, Setup) {
 // Runs kestrin in dir with standard input and output on the given paths, for the inputs and
 // outputs that run_in does not make.
 int run_redirected(const test::scratch_dir& dir, const char* in, const char* out) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int i = open(in, O_RDONLY);
-        int o = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (i < 0 || o < 0 || dup2(i, 0) < 0 || dup2(o, 1) < 0 || chdir(dir.path().c_str()) != 0) {
-            _exit(127);
-        }
-        execl(KESTRIN_BIN, KESTRIN_BIN, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
+    return test::wait_program(test::start_program(dir.path(), KESTRIN_BIN, {}, {in, out}));
 }
 
 // A console that cannot be written to is a failed setup, even when both files were written.

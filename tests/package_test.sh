@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package: cpack makes tarvick_<version>_<arch>.deb, it holds exactly the programs,
-# the manual pages and the examples, and its programs run once unpacked: a setup and a first
-# daily run in a scratch board, and ascview on the bulletin that run wrote.
+# The Debian package: cpack makes tarvick_<version>_<arch>.deb for the build tree's machine, it
+# holds exactly the programs, the manual pages and the examples, it depends on the package of
+# every library its programs need, and its programs run once unpacked (through the emulator
+# of a cross build): a setup and a first daily run in a scratch board, and ascview on the
+# bulletin that run wrote.
 # Usage: package_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -22,7 +24,9 @@ if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpa
     cat "$work/cpack.log"
     fail "cpack failed"
 fi
-deb=$work/out/tarvick_${version}_$(dpkg --print-architecture).deb
+arch=$(sed -n 's/^set(CPACK_TARVICK_DEB_ARCH "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+arch=${arch:-$(dpkg --print-architecture)}
+deb=$work/out/tarvick_${version}_${arch}.deb
 [ -f "$deb" ] || fail "no $(basename "$deb") among: $(ls "$work/out")"
 
 expected='./usr/bin/ascview
@@ -41,19 +45,46 @@ if [ "$files" != "$expected" ]; then
     fail "the package holds other files than expected"
 fi
 
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "the package is not for $arch"
+
+# Every library a program needs is named in Depends, libc6 no older than the newest glibc
+# version node a program asks for.
+depends=$(dpkg-deb -f "$deb" Depends)
+objdump=$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$build/CMakeCache.txt")
+for p in tarvick kestrin ascview; do
+    dump=$("${objdump:-objdump}" -p "$build/$p")
+    for lib in $(awk '$1 == "NEEDED" { print $2 }' <<<"$dump"); do
+        case $lib in
+        libc.so.6) package=libc6 ;;
+        libstdc++.so.6) package=libstdc++6 ;;
+        libgcc_s.so.1) package=libgcc-s1 ;;
+        libm.so.6) continue ;; # part of libc6
+        *) fail "$p needs $lib, which no dependency is known for" ;;
+        esac
+        [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] ||
+            fail "Depends ($depends) lacks $package for $p"
+    done
+    glibc=$(grep -o 'GLIBC_[0-9][0-9.]*' <<<"$dump" | sed 's/GLIBC_//' | sort -V | tail -n 1)
+    have=$(grep -o 'libc6 (>= [^)]*)' <<<"$depends" | sed 's/libc6 (>= \(.*\))/\1/')
+    dpkg --compare-versions "${have:-0}" ge "$glibc" || fail "$p needs glibc $glibc, Depends has ${have:-none}"
+done
+
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 bin=$root/usr/bin
-[ "$("$bin/ascview" --version)" = "ascview $version" ] || fail "ascview --version is wrong"
+# The packaged programs run where they are, through the emulator of a cross build.
+run=()
+[ -f "$build/emulator" ] && mapfile -t run <"$build/emulator"
+[ "$("${run[@]}" "$bin/ascview" --version)" = "ascview $version" ] || fail "ascview --version is wrong"
 
 # A setup from empty input stores an empty log directory, so the first run looks for the log
 # of the setup day in the board's directory itself.
 board=$work/board
 mkdir "$board"
-(cd "$board" && "$bin/kestrin" </dev/null >/dev/null) || fail "kestrin failed"
+(cd "$board" && "${run[@]}" "$bin/kestrin" </dev/null >/dev/null) || fail "kestrin failed"
 [ -f "$board/tarvick.cfg" ] && [ ! -s "$board/tarvick.cfg" ] || fail "tarvick.cfg is not empty"
 log=$(head -c 10 "$board/date.now")
 : >"$board/$log"
-(cd "$board" && "$bin/tarvick" >/dev/null) || fail "tarvick failed"
-shown=$("$bin/ascview" --plain --board Nightowl "$board/connect.asc" | head -n 1)
+(cd "$board" && "${run[@]}" "$bin/tarvick" >/dev/null) || fail "tarvick failed"
+shown=$("${run[@]}" "$bin/ascview" --plain --board Nightowl "$board/connect.asc" | head -n 1)
 [ "$shown" = "Nightowl's Connect Speeds" ] || fail "ascview shows '$shown'"

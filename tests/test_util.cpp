@@ -46,38 +46,67 @@ run_result run_in(const std::filesystem::path& dir, const char* program, std::st
     return run_args(dir, program, {}, input);
 }
 
-run_result run_args(const std::filesystem::path& dir, const char* program,
-                    const std::vector<std::string>& args, std::string_view input) {
-    scratch_dir io;
-    write_file(io / "stdin", input);
-    std::filesystem::path out_path = io / "stdout";
-    std::filesystem::path err_path = io / "stderr";
+namespace {
+
+// The words of the emulator a cross build runs its programs with, or none.
+std::vector<std::string> emulator_words() {
+    std::vector<std::string> words;
+    const char* emulator = TEST_EMULATOR;
+    std::string_view rest = emulator;
+    while (!rest.empty()) {
+        std::size_t bar = rest.find('|');
+        words.emplace_back(rest.substr(0, bar));
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    }
+    return words;
+}
+
+} // namespace
+
+long start_program(const std::filesystem::path& dir, const char* program,
+                   const std::vector<std::string>& args, const redirect& io) {
+    std::vector<std::string> words = emulator_words();
+    words.emplace_back(program);
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program));
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.reserve(words.size() + 1);
+    for (std::string& w : words) {
+        argv.push_back(w.data());
     }
     argv.push_back(nullptr);
-    run_result r;
     pid_t pid = fork();
     if (pid == 0) {
-        int in = open((io / "stdin").c_str(), O_RDONLY);
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open(io.in.c_str(), O_RDONLY);
+        int out = open(io.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(io.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
             dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) {
             _exit(127);
         }
-        execv(program, argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+int wait_program(long pid) {
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        r.status = WEXITSTATUS(status);
+    if (pid > 0 && waitpid(static_cast<pid_t>(pid), &status, 0) == pid && WIFEXITED(status)) {
+        return WEXITSTATUS(status);
     }
-    r.output = read_file(out_path);
-    r.errors = read_file(err_path);
-    return r;
+    return -1;
+}
+
+run_result run_args(const std::filesystem::path& dir, const char* program,
+                    const std::vector<std::string>& args, std::string_view input) {
+    scratch_dir io;
+    write_file(io / "stdin", input);
+    redirect r{io / "stdin", io / "stdout", io / "stderr"};
+    run_result result;
+    result.status = wait_program(start_program(dir, program, args, r));
+    result.output = read_file(r.out);
+    result.errors = read_file(r.err);
+    return result;
 }
 
 std::string first_difference(std::string_view expected, std::string_view actual) {

@@ -35,6 +35,21 @@ struct run_result {
     std::string errors; // everything written to standard error
 };
 
+/// Where a started program's standard input, output and error go: each a path to open.
+struct redirect {
+    std::filesystem::path in = "/dev/null";
+    std::filesystem::path out = "/dev/null";
+    std::filesystem::path err = "/dev/null";
+};
+
+/// Starts program with args in dir, through the emulator when the tests are cross-built;
+/// returns its process id, or -1 when it could not be started.
+long start_program(const std::filesystem::path& dir, const char* program,
+                   const std::vector<std::string>& args, const redirect& io);
+
+/// Waits for a started program; its exit status, or -1 when it did not exit normally.
+int wait_program(long pid);
+
 /// Runs program with no arguments in dir, feeding input to its standard input.
 run_result run_in(const std::filesystem::path& dir, const char* program,
                   std::string_view input = {});

@@ -1,0 +1,8 @@
+# Cross build for 64-bit ARM, as on 64-bit Raspberry Pi OS.
+# Debian's g++-aarch64-linux-gnu compiles; qemu-user runs the programs and the tests:
+#   cmake -S . -B build-arm64 -G Ninja --toolchain cmake/aarch64-linux-gnu.cmake
+set(cross_triple aarch64-linux-gnu)
+set(cross_processor aarch64)
+set(cross_qemu qemu-aarch64)
+set(TARVICK_DEB_ARCH arm64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
