@@ -291,6 +291,9 @@ TEST(LogLine, PiecesAgreeOnTheLinesAsTheReaderHoldsThem) {
     constexpr std::size_t block = 65536;
     test::scratch_dir dir;
     std::size_t lines = 0;
+    // Where each view ends within a 64-byte piece: the block's address is the same for every
+    // view of a reader, so the address of a view's end tells its place in the piece.
+    std::array<std::size_t, 64> ends_in_piece{};
     for (std::size_t before_end = 0; before_end < 85; before_end += 3) {
         std::string disk;
         while (disk.size() + 84 < block - before_end) {
@@ -306,10 +309,14 @@ TEST(LogLine, PiecesAgreeOnTheLinesAsTheReaderHoldsThem) {
         for (std::string_view line; !(line = in.next_line(80)).empty(); ++lines) {
             SCOPED_TRACE('"' + std::string(line) + '"');
             expect_pieces_as_references(line);
+            ++ends_in_piece[reinterpret_cast<std::uintptr_t>(line.data() + line.size()) % 64];
         }
         EXPECT_TRUE(in.close());
     }
     EXPECT_GT(lines, 10000U);
+    for (std::size_t n : ends_in_piece) {
+        EXPECT_GT(n, 20U);
+    }
 }
 
 TEST(LogLine, EverySpeedOfTheTableAndNoOther) {
