@@ -2,7 +2,6 @@
 
 #include "write_all.h"
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>

@@ -321,8 +321,10 @@ std::size_t short_logoff_values(std::string_view line, std::span<tally> values) 
     // digit[lanes + i]: the value of the digit line[i], 0 where there is none or before the line.
     std::array<unsigned char, lanes + short_line> digit;
     std::memset(digit.data(), 0, lanes);
-    // two[i]: line[i - 1] and line[i] read as one number, counting only digits.
-    std::array<unsigned char, short_line> two;
+    // two[2 + i]: line[i - 1] and line[i] read as one number, counting only digits; 0 before
+    // the line.
+    std::array<unsigned char, 2 + short_line> two;
+    two[0] = two[1] = 0;
     std::uint64_t separators = 0;
     std::uint64_t digits = 0;
     for (std::size_t i = 0; i < line.size(); i += lanes) {
@@ -338,19 +340,33 @@ std::size_t short_logoff_values(std::string_view line, std::span<tally> values) 
         // Times ten in sixteen-bit lanes: no byte here exceeds 9, so none carries into the next.
         bytes16 tens = std::bit_cast<bytes16>(std::bit_cast<pairs16>(before) * std::uint16_t{10});
         bytes16 pair = d + tens;
-        std::memcpy(two.data() + at, &pair, lanes);
+        std::memcpy(two.data() + 2 + at, &pair, lanes);
         separators |= std::uint64_t{to_mask(seps)} << at;
         digits |= std::uint64_t{to_mask(is_digit)} << at;
     }
     std::uint64_t field = ~separators & on_line(line, 0);
     std::uint64_t starts = field & ~(field << 1);
     std::size_t count = 0;
+    // Where every field begins with its only run of digits, of at most four, as on every
+    // real logoff line, the runs are the fields and each value stands where its run ends:
+    // the pair there, and the pair two places back as hundreds when the run goes back so far.
+    std::uint64_t run_starts = digits & ~(digits << 1);
+    std::uint64_t three = digits & (digits << 1) & (digits << 2);
+    if (run_starts == starts && (three & (digits << 3) & (digits << 4)) == 0) {
+        std::uint64_t run_ends = digits & ~(digits >> 1);
+        for (; run_ends != 0 && count < values.size(); run_ends &= run_ends - 1) {
+            auto last = static_cast<std::size_t>(std::countr_zero(run_ends));
+            unsigned hundreds = (three >> last) & 1;
+            values[count++] = two[2 + last] + static_cast<tally>(hundreds * 100 * two[last]);
+        }
+        return count;
+    }
     for (; starts != 0 && count < values.size(); starts &= starts - 1) {
         auto first = static_cast<std::size_t>(std::countr_zero(starts));
         auto run = static_cast<std::size_t>(std::countr_one(digits >> first));
         if (run - 1 < quick_digits) {
             std::size_t last = first + run - 1;
-            values[count++] = two[last] + (run > 2 ? 100 * two[last - 2] : 0);
+            values[count++] = two[2 + last] + (run > 2 ? 100 * two[last] : 0);
         } else {
             // No digit first (perhaps a tab or '+'), or a long number.
             values[count++] = field_value(line, first);
