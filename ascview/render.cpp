@@ -38,7 +38,7 @@ constexpr std::string_view html_head_end =
     "</title>\n"
     "<style>\n"
     "body { background: #000000; color: #aaaaaa; margin: 1em; }\n"
-    "pre { font-family: monospace; line-height: 1.2; tab-size: 8; margin: 0 0 1em 0; }\n"
+    "pre { font-family: monospace; line-height: 1; tab-size: 8; margin: 0 0 1em 0; }\n"
     "</style>\n"
     "</head>\n"
     "<body>\n";

@@ -56,8 +56,26 @@ file_status write_log_directory(std::string_view directory) {
     return write_text_file(config_file, text_writer::mode::create, directory);
 }
 
+file_status load_log_directory(path_buffer& logfile) {
+    return read_first_line(config_file, logfile, directory_max);
+}
+
+file_status load_daily_log_name(name_buffer& filename) {
+    return read_first_line(date_file, filename, log_name_len);
+}
+
+void join_daily_log_path(path_buffer& logfile, const name_buffer& filename) {
+    std::size_t dir = strnlen(logfile.data(), logfile.size() - 1);
+    std::size_t name = strnlen(filename.data(), filename.size() - 1);
+    // The buffer is sized for the longest directory text plus the longest name.
+    std::size_t room = logfile.size() - 1 - dir;
+    name = name < room ? name : room;
+    std::memcpy(logfile.data() + dir, filename.data(), name);
+    logfile[dir + name] = '\0';
+}
+
 file_status read_log_directory(console& con, path_buffer& logfile) {
-    file_status s = read_first_line(config_file, logfile, directory_max);
+    file_status s = load_log_directory(logfile);
     if (s == file_status::open_failed) {
         con.print(config_open_failed);
     }
@@ -65,7 +83,7 @@ file_status read_log_directory(console& con, path_buffer& logfile) {
 }
 
 file_status read_daily_log_name(console& con, name_buffer& filename) {
-    file_status s = read_first_line(date_file, filename, log_name_len);
+    file_status s = load_daily_log_name(filename);
     if (s == file_status::open_failed) {
         con.print(date_open_failed);
     }
@@ -74,13 +92,7 @@ file_status read_daily_log_name(console& con, name_buffer& filename) {
 
 bool open_daily_log(console& con, path_buffer& logfile, const name_buffer& filename,
                     text_reader& log) {
-    std::size_t dir = strnlen(logfile.data(), logfile.size() - 1);
-    std::size_t name = strnlen(filename.data(), filename.size() - 1);
-    // The buffer is sized for the longest directory text plus the longest name.
-    std::size_t room = logfile.size() - 1 - dir;
-    name = name < room ? name : room;
-    std::memcpy(logfile.data() + dir, filename.data(), name);
-    logfile[dir + name] = '\0';
+    join_daily_log_path(logfile, filename);
     if (!log.open(logfile.data())) {
         con.print(log_open_failed);
         return false;

@@ -31,10 +31,17 @@ file_status write_date_semaphore(const ddate& d);
 /// Rewrites tarvick.cfg with exactly the directory text, no line end.
 file_status write_log_directory(std::string_view directory);
 
-/// Fills logfile with the directory text (up to 79 characters, a line end kept);
-/// reports a failed open on the console and leaves logfile as it was.
+/// Fills logfile with the directory text (up to 79 characters, a line end kept) and leaves it
+/// as it was when tarvick.cfg is missing or empty; says nothing on the console.
+file_status load_log_directory(path_buffer& logfile);
+/// Fills filename with the daily-log name (up to 10 characters); says nothing on the console.
+file_status load_daily_log_name(name_buffer& filename);
+/// Appends filename to logfile, as much of it as the buffer holds: the daily log's path.
+void join_daily_log_path(path_buffer& logfile, const name_buffer& filename);
+
+/// load_log_directory, and a failed open reported on the console.
 file_status read_log_directory(console& con, path_buffer& logfile);
-/// Fills filename with the daily-log name (up to 10 characters); reports a failed open.
+/// load_daily_log_name, and a failed open reported on the console.
 file_status read_daily_log_name(console& con, name_buffer& filename);
 /// Appends filename to logfile and opens that path; reports a failed open.
 bool open_daily_log(console& con, path_buffer& logfile, const name_buffer& filename,

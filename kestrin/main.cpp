@@ -3,6 +3,7 @@
 // processes the log of the setup day.
 
 #include "clock.h"
+#include "command_line.h"
 #include "console.h"
 #include "console_input.h"
 #include "control.h"
@@ -12,6 +13,20 @@
 #include <string_view>
 
 namespace {
+
+constexpr std::string_view help_text =
+    "Usage: kestrin [--help | --version]\n"
+    "Set a board up for tarvick: ask where the board keeps its daily logs, store the answer\n"
+    "in tarvick.cfg and name today's daily log in date.now, both in the current directory.\n"
+    "Type the directory with its trailing separator, for example /srv/bbs/logs/.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Any other arguments are ignored. Exit status: 0 when both files were written, 1 when\n"
+    "anything failed.\n";
+
+constexpr std::string_view version_text = "kestrin " TARVICK_VERSION "\n";
 
 constexpr std::string_view where_prompt = "Where Are Your Log Files Located?\n";
 constexpr std::string_view backslash_prompt = "\tPlease **Include** The Trailing Backslash\n\n";
@@ -68,9 +83,23 @@ bool store_date(console& con) {
     return s == file_status::ok;
 }
 
+// Shows text and opens nothing else; 1 when the console cannot take it.
+int show(std::string_view text) {
+    console con;
+    con.print(text);
+    return con.flush() ? 0 : 1;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::string_view option = sole_argument(argc, argv);
+    if (option == "--help") {
+        return show(help_text);
+    }
+    if (option == "--version") {
+        return show(version_text);
+    }
     console con;
     directory_buffer logfile{};
     if (!ask_log_directory(con, logfile)) {

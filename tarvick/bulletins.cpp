@@ -19,31 +19,31 @@ struct bulletin {
 };
 
 constexpr bulletin new_users = {
-    "newuser.asc",
+    bulletin_files[0],
     "\001h\001y@BBS@ Would Like To Welcome These New People:\n\001n",
     "ERROR! Opening newuser.asc\a",
     "ERROR! opening newuser.asc\a",
 };
 constexpr bulletin speeds = {
-    "connect.asc",
+    bulletin_files[1],
     "\001h\001y@BBS@'s Connect Speeds\n\001n",
     "ERROR! Opening connect.asc\a",
     "ERROR! opening connect.asc\a",
 };
 constexpr bulletin messages = {
-    "message.asc",
+    bulletin_files[2],
     "\001h\001y@BBS@'s Message Statistics For Yesterday\n\001n",
     "ERROR! Opening message.asc\a",
     "ERROR! opening message.asc\a",
 };
 constexpr bulletin files = {
-    "file.asc",
+    bulletin_files[3],
     "\001h\001y@BBS@'s File Statistics For Yesterday\n\001n",
     "ERROR! Opening file.asc\a",
     "ERROR! opening file.asc\a",
 };
 constexpr bulletin times = {
-    "time.asc",
+    bulletin_files[4],
     "\001h\001yYesterday's Time Statistics For @BBS@\n\001n",
     "ERROR! Opening time.asc\a",
     "ERROR! opening Time.asc\a",

@@ -5,6 +5,12 @@
 #include "console.h"
 #include "tallies.h"
 
+#include <array>
+
+/// The five bulletin files, in the order a run writes them.
+inline constexpr std::array<const char*, 5> bulletin_files = {
+    "newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc"};
+
 /// Empties the five bulletin files and writes their title lines and header marks; false when
 /// any of them failed (each failed open is reported on the console).
 bool create_bulletins(console& con);

@@ -2,6 +2,8 @@
 // bulletin files and the error list, then names today's log for the next run.
 
 #include "bulletins.h"
+#include "check.h"
+#include "command_line.h"
 #include "console.h"
 #include "control.h"
 #include "scan.h"
@@ -10,7 +12,27 @@
 
 #include <string_view>
 
-int main() {
+namespace {
+
+constexpr std::string_view help_text =
+    "Usage: tarvick [--check | --help | --version]\n"
+    "Run the board's daily statistics in the current directory: read the log directory from\n"
+    "tarvick.cfg and the daily log's name from date.now, scan that log, rebuild the bulletins\n"
+    "newuser.asc, connect.asc, message.asc, file.asc and time.asc, add the log's error lines\n"
+    "to error.asc, and name today's log in date.now for the next run.\n"
+    "\n"
+    "  --check    say which daily log a run would read and whether it could write its files,\n"
+    "             changing nothing; exit status 0 when a run would find everything\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Any other arguments are ignored. Exit status: 0 when every file was read and written,\n"
+    "1 when anything failed.\n";
+
+constexpr std::string_view version_text = "tarvick " TARVICK_VERSION "\n";
+
+// The run itself: every step goes on after a failure, which only shows in the status.
+int daily_run() {
     console con;
     bool ok = true;
 
@@ -39,4 +61,34 @@ int main() {
     ok &= write_final_sections(con, tallies);
     ok &= con.flush();
     return ok ? 0 : 1;
+}
+
+// Shows text and opens nothing else; 1 when the console cannot take it.
+int show(std::string_view text) {
+    console con;
+    con.print(text);
+    return con.flush() ? 0 : 1;
+}
+
+int dry_run() {
+    console con;
+    bool ok = check_board(con);
+    ok &= con.flush();
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string_view option = sole_argument(argc, argv);
+    if (option == "--help") {
+        return show(help_text);
+    }
+    if (option == "--version") {
+        return show(version_text);
+    }
+    if (option == "--check") {
+        return dry_run();
+    }
+    return daily_run();
 }

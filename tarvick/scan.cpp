@@ -13,7 +13,6 @@ namespace {
 constexpr std::string_view progress_mark = "\xFE";
 
 constexpr const char* new_user_file = "newuser.asc";
-constexpr const char* error_file = "error.asc";
 constexpr std::string_view new_user_open_failed = "ERROR! opening newuser.asc\a";
 // The message keeps its long-standing wording, though the file is error.asc.
 constexpr std::string_view error_open_failed = "ERROR! opening allerror.asc\a";

@@ -6,6 +6,9 @@
 #include "tallies.h"
 #include "text_file.h"
 
+/// The error list, which every run appends to and none empties.
+inline constexpr const char* error_file = "error.asc";
+
 /// Reads log to the end of its data and fills t; false when an entry file could not be
 /// opened or written (each failed open is reported on the console).
 bool scan_daily_log(console& con, text_reader& log, run_tallies& t);

@@ -41,6 +41,7 @@ TEST(AscviewRender, TerminalAndPlain) {
         {"lone lead at end", "AB\001", "AB", "AB"},
         {"lead before crlf", "A\001\r\nB", "A\nB", "A\nB"},
         {"lead before ctrl-z", "A\001\032B", "A", "A"},
+        {"lead before lone cr", "A\001\rB", "A^MB", "A^MB"},
         // The code page 437 bytes of the bulletins.
         {"b3", "\xB3", "\u2502", "\u2502"},
         {"c3", "\xC3", "\u251C", "\u251C"},
@@ -188,7 +189,7 @@ TEST(Ascview, HtmlPage) {
                  "<title>a&amp;b.asc time.asc</title>\n"
                  "<style>\n"
                  "body { background: #000000; color: #aaaaaa; margin: 1em; }\n"
-                 "pre { font-family: monospace; line-height: 1.2; tab-size: 8; "
+                 "pre { font-family: monospace; line-height: 1; tab-size: 8; "
                  "margin: 0 0 1em 0; }\n"
                  "</style>\n"
                  "</head>\n"
@@ -244,14 +245,33 @@ TEST(Ascview, CommandLine) {
     EXPECT_TRUE(help.output.starts_with("Usage: ascview [OPTION]... FILE...\n")) << help.output;
 }
 
-TEST(Ascview, FullOutputFails) {
+TEST(Ascview, OutputThatCannotBeWritten) {
+    // A write that fails on a full disk, and a close that fails with nothing written before:
+    // an empty bulletin on standard input, and standard output closed.
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::filesystem::path out;
+        std::string errors;
+    } cases[] = {
+        {"full disk",
+         {"connect.asc"},
+         "/dev/full",
+         "ascview: cannot write the output: No space left on device\n"},
+        {"close fails",
+         {"--plain", "-"},
+         "",
+         "ascview: cannot write the output: Bad file descriptor\n"},
+    };
     test::scratch_dir dir;
     test::write_file(dir / "connect.asc", connect_asc);
-    EXPECT_EQ(1,
-              test::wait_program(test::start_program(dir.path(), ASCVIEW_BIN, {"connect.asc"},
-                                                     {.out = "/dev/full", .err = dir / "errors"})));
-    EXPECT_BYTES("ascview: cannot write the output: No space left on device\n",
-                 test::read_file(dir / "errors"));
+    for (const auto& c : cases) {
+        int status = test::wait_program(
+            test::start_program(dir.path(), ASCVIEW_BIN, c.args,
+                                {.in = "/dev/null", .out = c.out, .err = dir / "errors"}));
+        EXPECT_EQ(1, status) << c.name;
+        EXPECT_BYTES(c.errors, test::read_file(dir / "errors")) << c.name;
+    }
 }
 
 } // namespace

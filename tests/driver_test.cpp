@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +128,226 @@ TEST(Driver, FailedWriteGivesStatusOne) {
     EXPECT_EQ(r.result.status, 1);
     // /dev/full reads as zero bytes: the name is empty, and the bare directory text opens nothing.
     EXPECT_BYTES(std::string("ERROR! opening log file\a"), r.result.output);
+}
+
+// A board as a sysop may leave it before asking: what the tarvick.cfg, date.now and daily log
+// hold (nullptr: missing), and what stands in place of a file (a directory, or a link).
+struct board_setup {
+    const char* config;
+    const char* date_now;
+    const char* log;
+    const char* directory_at = nullptr;
+    const char* log_link = nullptr;
+};
+
+void lay_out(const test::scratch_dir& board, const board_setup& s) {
+    fs::create_directories(board / "logs");
+    if (s.config != nullptr) {
+        test::write_file(board / "tarvick.cfg", s.config);
+    }
+    if (s.date_now != nullptr) {
+        test::write_file(board / "date.now", s.date_now);
+    }
+    if (s.log != nullptr) {
+        test::write_file(board / "logs/122494.log", s.log);
+    }
+    if (s.log_link != nullptr) {
+        fs::create_symlink(s.log_link, board / "logs/122494.log");
+    }
+    // What an earlier run left, so that a changed or emptied file shows.
+    for (const char* name :
+         {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc", "error.asc"}) {
+        test::write_file(board / name, std::string("earlier ") + name + "\r\n");
+    }
+    if (s.directory_at != nullptr) {
+        fs::remove(board / s.directory_at);
+        fs::create_directory(board / s.directory_at);
+    }
+}
+
+const board_setup empty_directory = {nullptr, nullptr, nullptr};
+const board_setup complete_board = {"logs/", "122494.log\r\n",
+                                    "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n"};
+
+const std::string check_header = "tarvick.cfg:    read\n"
+                                 "Log directory:  \"logs/\"\n"
+                                 "date.now:       read\n"
+                                 "Daily log:      \"logs/122494.log\"\n";
+const std::string bulletins_writable = "newuser.asc:    can be written\n"
+                                       "connect.asc:    can be written\n"
+                                       "message.asc:    can be written\n"
+                                       "file.asc:       can be written\n";
+const std::string rest_writable = "time.asc:       can be written\n"
+                                  "error.asc:      can be written\n"
+                                  "date.now:       can be rewritten\n";
+const std::string all_found = "A run would find everything it needs.\n";
+const std::string not_all_found = "A run would not find everything it needs.\n";
+
+struct option_case {
+    const char* name;
+    const char* program;
+    std::vector<std::string> args;
+    board_setup board;
+    std::string console; // the whole console, or its start when only_start
+    bool only_start;
+    int status;
+};
+
+TEST(Options, AnswerWithoutTouchingTheBoard) {
+    const option_case cases[] = {
+        {"tarvick --help, empty directory",
+         TARVICK_BIN,
+         {"--help"},
+         empty_directory,
+         "Usage: tarvick [--check | --help | --version]\n",
+         true,
+         0},
+        {"tarvick --help, complete board",
+         TARVICK_BIN,
+         {"--help"},
+         complete_board,
+         "Usage: tarvick [--check | --help | --version]\n",
+         true,
+         0},
+        {"tarvick --version",
+         TARVICK_BIN,
+         {"--version"},
+         complete_board,
+         "tarvick " TARVICK_VERSION "\n",
+         false,
+         0},
+        {"kestrin --help",
+         KESTRIN_BIN,
+         {"--help"},
+         complete_board,
+         "Usage: kestrin [--help | --version]\n",
+         true,
+         0},
+        {"kestrin --version",
+         KESTRIN_BIN,
+         {"--version"},
+         empty_directory,
+         "kestrin " TARVICK_VERSION "\n",
+         false,
+         0},
+        {"--check, complete board",
+         TARVICK_BIN,
+         {"--check"},
+         complete_board,
+         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" + bulletins_writable +
+             rest_writable + all_found,
+         false,
+         0},
+        {"--check, empty directory",
+         TARVICK_BIN,
+         {"--check"},
+         empty_directory,
+         "tarvick.cfg:    cannot be opened (kestrin writes it)\n"
+         "Log directory:  \"\" (the current directory)\n"
+         "date.now:       cannot be opened (kestrin writes the first one)\n"
+         "Daily log:      \"\"\n"
+         "Daily log:      cannot be opened\n" +
+             bulletins_writable + rest_writable + not_all_found,
+         false,
+         1},
+        {"--check, missing log",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n", nullptr},
+         check_header + "Daily log:      cannot be opened\n" + bulletins_writable + rest_writable +
+             not_all_found,
+         false,
+         1},
+        {"--check, a directory in place of time.asc",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n", "", "time.asc"},
+         check_header + "Daily log:      opens, 0 bytes, 0 lines\n" + bulletins_writable +
+             "time.asc:       cannot be written: Is a directory\n"
+             "error.asc:      can be written\n"
+             "date.now:       can be rewritten\n" +
+             not_all_found,
+         false,
+         1},
+        {"--check, a log whose read fails",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n", nullptr, nullptr, "/proc/self/mem"},
+         check_header + "Daily log:      opens, but a read of it fails\n" + bulletins_writable +
+             rest_writable + not_all_found,
+         false,
+         1},
+        {"--check, a line end kept from tarvick.cfg",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/\r\n", "122494.log", "x\r\ny"},
+         "tarvick.cfg:    read\n"
+         "Log directory:  \"logs/^J\"\n"
+         "date.now:       read\n"
+         "Daily log:      \"logs/^J122494.log\"\n"
+         "Daily log:      cannot be opened\n" +
+             bulletins_writable + rest_writable + not_all_found,
+         false,
+         1},
+        {"--check, a directory in place of date.now",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", nullptr, "", "date.now"},
+         "tarvick.cfg:    read\n"
+         "Log directory:  \"logs/\"\n"
+         "date.now:       cannot be opened (kestrin writes the first one)\n"
+         "Daily log:      \"logs/\"\n"
+         "Daily log:      cannot be opened\n" +
+             bulletins_writable +
+             "time.asc:       can be written\n"
+             "error.asc:      can be written\n"
+             "date.now:       cannot be rewritten: Is a directory\n" +
+             not_all_found,
+         false,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::scratch_dir board;
+        lay_out(board, c.board);
+        const std::string before = test::tree_snapshot(board.path());
+        test::run_result r = test::run_args(board.path(), c.program, c.args);
+        EXPECT_EQ(r.status, c.status);
+        if (c.only_start) {
+            EXPECT_TRUE(r.output.starts_with(c.console)) << r.output;
+            EXPECT_TRUE(r.output.ends_with("\n")) << r.output;
+        } else {
+            EXPECT_BYTES(c.console, r.output);
+        }
+        EXPECT_BYTES(std::string(), r.errors);
+        // Not a byte written, and no screen clear: the console holds no escape sequence.
+        EXPECT_EQ(r.output.find('\x1b'), std::string::npos);
+        EXPECT_BYTES(before, test::tree_snapshot(board.path()));
+    }
+}
+
+TEST(Options, AnyOtherArgumentsAreARun) {
+    // Only a known word alone is answered; with anything else the run is the one without
+    // arguments, to the byte.
+    const std::vector<std::string> argument_lists[] = {
+        {"--help", "x"}, {"--check", "--check"}, {"-h"}, {"--HELP"}, {"help"}, {"--version="}, {""},
+    };
+    test::scratch_dir plain;
+    lay_out(plain, complete_board);
+    board_run want = run_tarvick(plain);
+    ASSERT_EQ(want.result.status, 0);
+    for (const auto& args : argument_lists) {
+        SCOPED_TRACE(args[0]);
+        test::scratch_dir board;
+        lay_out(board, complete_board);
+        test::run_result r = test::run_args(board.path(), TARVICK_BIN, args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_BYTES(want.result.output, r.output);
+        for (const char* name :
+             {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc", "error.asc"}) {
+            EXPECT_BYTES(test::read_file(plain / name), test::read_file(board / name)) << name;
+        }
+    }
 }
 
 } // namespace

@@ -152,23 +152,53 @@ template <typename F> bool eventually(F cond) {
     return cond();
 }
 
-TEST(Faults, FullDiskUnderOneFile) {
-    // The open succeeds and every write fails: no message, since only opens are reported, but
-    // the status says so, and every other file is complete.
-    const char* targets[] = {"time.asc", "newuser.asc", "error.asc"};
+TEST(Faults, FileOpensButItsInputOrOutputFails) {
+    // The open succeeds and every write, or the read, fails: no message, since only opens are
+    // reported, but the status says so, and every other file is complete. A daily log whose
+    // read fails at once counts as an empty day.
+    const struct {
+        const char* what;
+        const char* file; // what is linked to the device; nullptr for the console
+        const char* device;
+    } cases[] = {
+        {"full disk under time.asc", "time.asc", "/dev/full"},
+        {"full disk under newuser.asc", "newuser.asc", "/dev/full"},
+        {"full disk under error.asc", "error.asc", "/dev/full"},
+        {"console on a full disk", nullptr, "/dev/full"},
+        // Reading a process's own memory at address 0 fails with EIO.
+        {"daily log whose read fails", "logs/122494.log", "/proc/self/mem"},
+    };
     board clean;
     outcome want = clean_run(clean, day_log);
     ASSERT_EQ(want.result.status, 0);
-    for (const char* target : targets) {
+    board clean_empty;
+    outcome want_empty = clean_run(clean_empty, "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool log_fails = std::string_view(c.device) == "/proc/self/mem";
         board b;
-        test::write_file(b.log(), day_log);
-        fs::remove(b.dir / target);
-        fs::create_symlink("/dev/full", b.dir / target);
-        outcome o = run(b);
-        EXPECT_EQ(o.result.status, 1) << target;
-        EXPECT_BYTES(want.result.output, o.result.output) << target;
-        EXPECT_TRUE(fs::is_symlink(b.dir / target)) << target;
-        expect_same_files(b, clean, {target});
+        if (!log_fails) {
+            test::write_file(b.log(), day_log);
+        }
+        outcome o;
+        if (c.file == nullptr) {
+            o.before = daily_log_name(local_date()).data();
+            o.result.status = test::wait_program(
+                test::start_program(b.dir.path(), TARVICK_BIN, {}, {.out = c.device}));
+            o.after = daily_log_name(local_date()).data();
+        } else {
+            fs::remove(b.dir / c.file);
+            fs::create_symlink(c.device, b.dir / c.file);
+            o = run(b);
+            EXPECT_TRUE(fs::is_symlink(b.dir / c.file));
+            EXPECT_BYTES((log_fails ? want_empty : want).result.output, o.result.output);
+        }
+        EXPECT_EQ(o.result.status, 1);
+        if (c.file == nullptr || log_fails) {
+            expect_same_files(b, log_fails ? clean_empty : clean);
+        } else {
+            expect_same_files(b, clean, {c.file});
+        }
         expect_date_advanced(b, o);
     }
 }

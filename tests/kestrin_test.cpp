@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -98,6 +102,23 @@ TEST(Kestrin, Setup) {
     }
 }
 
+TEST(Kestrin, AnyOtherArgumentsAreASetup) {
+    // Only --help or --version alone is answered; anything else is the dialogue as ever.
+    const std::vector<std::string> argument_lists[] = {
+        {"--help", "x"}, {"--version", "--version"}, {"-h"}, {"--check"}, {"D:\\OTHER\\"},
+    };
+    for (const auto& args : argument_lists) {
+        test::scratch_dir dir;
+        const ddate before = local_date();
+        test::run_result r = test::run_args(dir.path(), KESTRIN_BIN, args, "D:\\LOGS\\\n");
+        const ddate after = local_date();
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_BYTES(done, r.output) << args[0];
+        EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg")) << args[0];
+        EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after)) << args[0];
+    }
+}
+
 // Runs kestrin in dir with standard input and output on the given paths, for the inputs and
 // outputs that run_in does not make.
 int run_redirected(const test::scratch_dir& dir, const char* in, const char* out) {
@@ -124,6 +145,46 @@ TEST(Kestrin, InputReadFails) {
     EXPECT_BYTES(prompts + "ERROR! reading the log directory\n", test::read_file(dir / "out"));
     EXPECT_BYTES(old_cfg, test::read_file(dir / "tarvick.cfg"));
     EXPECT_BYTES(old_date, test::read_file(dir / "date.now"));
+}
+
+// Reads from fd until it has want bytes, the data ends or ten seconds have passed.
+std::string read_for(int fd, std::size_t want) {
+    std::string got;
+    pollfd p{fd, POLLIN, 0};
+    while (got.size() < want && poll(&p, 1, 10000) == 1) {
+        char buf[256];
+        ssize_t n = read(fd, buf, std::min(sizeof buf, want - got.size()));
+        if (n <= 0) {
+            break;
+        }
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+// On pipes the console buffers, yet the question must be out before kestrin waits: the answer
+// is written only once the question has arrived.
+TEST(Kestrin, QuestionBeforeTheWaitOnAPipe) {
+    test::scratch_dir dir;
+    ASSERT_EQ(mkfifo((dir / "in").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "out").c_str(), 0600), 0);
+    const ddate before = local_date();
+    long pid = test::start_program(dir.path(), KESTRIN_BIN, {}, {dir / "in", dir / "out"});
+    ASSERT_GT(pid, 0);
+    // Read and write ends both held here, so that no open waits for the other side.
+    int in = open((dir / "in").c_str(), O_RDWR);
+    int out = open((dir / "out").c_str(), O_RDWR);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    EXPECT_BYTES(prompts, read_for(out, prompts.size()));
+    const std::string answer = "D:\\LOGS\\\n";
+    EXPECT_EQ(write(in, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    EXPECT_BYTES(getting + complete, read_for(out, getting.size() + complete.size()));
+    close(in);
+    close(out);
+    EXPECT_EQ(test::wait_program(pid), 0);
+    EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
+    EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, local_date()));
 }
 
 // A fresh installation: the setup names the log directory and today's log, and the first

@@ -4,10 +4,13 @@
 # every library its programs need, and its programs run once unpacked (through the emulator
 # of a cross build): a setup and a first daily run in a scratch board, and ascview on the
 # bulletin that run wrote.
-# Usage: package_test.sh BUILD_DIR VERSION
+# The package also carries the licence as a machine-readable copyright file, and lintian finds
+# no error and no warning in it.
+# Usage: package_test.sh BUILD_DIR VERSION SOURCE_DIR
 set -euo pipefail
 build=$1
 version=$2
+source=$3
 if ! command -v dpkg-deb >/dev/null || ! command -v dpkg >/dev/null; then
     echo "dpkg-deb is not installed: the package is not checked"
     exit 77
@@ -26,19 +29,23 @@ if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpa
 fi
 arch=$(sed -n 's/^set(CPACK_TARVICK_DEB_ARCH "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 arch=${arch:-$(dpkg --print-architecture)}
-deb=$work/out/tarvick_${version}_${arch}.deb
+release=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+deb=$work/out/tarvick_${version}-${release}_${arch}.deb
 [ -f "$deb" ] || fail "no $(basename "$deb") among: $(ls "$work/out")"
 
 expected='./usr/bin/ascview
 ./usr/bin/kestrin
 ./usr/bin/tarvick
 ./usr/share/doc/tarvick/README.md
+./usr/share/doc/tarvick/changelog.Debian.gz
+./usr/share/doc/tarvick/changelog.gz
+./usr/share/doc/tarvick/copyright
 ./usr/share/doc/tarvick/examples/crontab
 ./usr/share/doc/tarvick/examples/tarvick.service
 ./usr/share/doc/tarvick/examples/tarvick.timer
-./usr/share/man/man1/ascview.1
-./usr/share/man/man1/kestrin.1
-./usr/share/man/man1/tarvick.1'
+./usr/share/man/man1/ascview.1.gz
+./usr/share/man/man1/kestrin.1.gz
+./usr/share/man/man1/tarvick.1.gz'
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 if [ "$files" != "$expected" ]; then
     diff -u <(printf '%s\n' "$expected") <(printf '%s\n' "$files") || true
@@ -46,6 +53,7 @@ if [ "$files" != "$expected" ]; then
 fi
 
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "the package is not for $arch"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version-$release" ] || fail "the package is not $version-$release"
 
 # Every library a program needs is named in Depends, libc6 no older than the newest glibc
 # version node a program asks for.
@@ -71,6 +79,20 @@ done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+doc=$root/usr/share/doc/tarvick
+
+# The licence: the copyright line and the text of LICENSE, in the copyright file's own form.
+copyright=$doc/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not machine-readable"
+grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$source/LICENSE")" "$copyright" ||
+    fail "the copyright file lacks the copyright line of LICENSE"
+licence=$(sed -n '/^Copyright (c) /,$p' "$source/LICENSE" | tail -n +3)
+shipped=$(sed -n '/^License: ISC$/,$p' "$copyright" | tail -n +2 | sed 's/^ \.$//; s/^ //')
+[ "$licence" = "$shipped" ] || fail "the copyright file does not hold the licence of LICENSE"
+# The Debian changelog names this very version first.
+zcat "$doc/changelog.Debian.gz" | head -n 1 | grep -q "^tarvick ($version-$release) " ||
+    fail "changelog.Debian.gz does not begin with $version-$release"
 bin=$root/usr/bin
 # The packaged programs run where they are, through the emulator of a cross build.
 run=()
@@ -88,3 +110,14 @@ log=$(head -c 10 "$board/date.now")
 (cd "$board" && "${run[@]}" "$bin/tarvick" >/dev/null) || fail "tarvick failed"
 shown=$("${run[@]}" "$bin/ascview" --plain --board Nightowl "$board/connect.asc" | head -n 1)
 [ "$shown" = "Nightowl's Connect Speeds" ] || fail "ascview shows '$shown'"
+
+[ "$("${run[@]}" "$bin/tarvick" --version)" = "tarvick $version" ] || fail "tarvick --version is wrong"
+
+if ! command -v lintian >/dev/null; then
+    echo "lintian is not installed: the package is not checked by it"
+    exit 77
+fi
+if ! lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+    cat "$work/lintian.log"
+    fail "lintian finds errors or warnings in $(basename "$deb")"
+fi

@@ -122,6 +122,8 @@ TEST(Scan, ConnectSpeeds) {
         {"last row", "@ 1 2 3 4 5 6 115200bps x\r\n", 1, 18},
         {"capitals", "@ 1 2 3 4 5 6 2400BPS x\r\n", 1, -1},
         {"without bps", "@ 1 2 3 4 5 6 2400 x\r\n", 1, -1},
+        {"speed goes on", "@ 1 2 3 4 5 6 2400bps/V.42bis x\r\n", 1, -1},
+        {"last row goes on", "@ 1 2 3 4 5 6 14400bpsx x\r\n", 1, -1},
         {"fewer than eight words", "@ 1 2 3\r\n", 1, -1},
         {"blanks anywhere", "  @  1 2   3 4 5  6 9600bps  x\r\n", 1, 6},
         {"forty words", forty_words, 1, -1},
@@ -244,13 +246,34 @@ TEST(Scan, NulEndsTheLineText) {
     log += std::string("\0@ 1\r\n", 6);    // line 3: empty
     log += std::string(10, 'a') + '\0' + std::string(69, 'a') + "b!" + "\r\n"; // 4 and 5
     log += "q!\r\n";                                                           // line 6
-    scan_outcome r = scan_log(log);
-    EXPECT_EQ(r.t.new_num, 1);
-    EXPECT_EQ(r.t.connection, 0);
-    EXPECT_EQ(r.t.line_count, 7);
-    EXPECT_BYTES(error_entry(2, 1, "x!y") + error_entry(5, 2, "b!\r\n") +
-                     error_entry(6, 3, "q!\r\n"),
-                 r.errors);
+    // An error line across the end of the reader's first 64 KiB block, its NUL in the part
+    // the refill carries over and none in the fresh data: 1,024 lines of filler before it.
+    std::string carried;
+    for (int i = 0; i < 1023; ++i) {
+        carried += std::string(62, 'f') + "\r\n";
+    }
+    carried += std::string(42, 'f') + "\r\n";
+    carried += std::string("a!x\0", 4) + std::string(30, 'y') + "\r\n"; // bytes 65516 to 65551
+    carried += "z!w\r\n";
+    const struct {
+        const char* what;
+        std::string log;
+        int new_num;
+        int line_count;
+        std::string errors;
+    } cases[] = {
+        {"short lines", log, 1, 7,
+         error_entry(2, 1, "x!y") + error_entry(5, 2, "b!\r\n") + error_entry(6, 3, "q!\r\n")},
+        {"NUL carried over a refill", carried, 0, 1027,
+         error_entry(1025, 1, "a!x") + error_entry(1026, 2, "z!w\r\n")},
+    };
+    for (const auto& c : cases) {
+        scan_outcome r = scan_log(c.log);
+        EXPECT_EQ(r.t.new_num, c.new_num) << c.what;
+        EXPECT_EQ(r.t.connection, 0) << c.what;
+        EXPECT_EQ(r.t.line_count, c.line_count) << c.what;
+        EXPECT_BYTES(c.errors, r.errors) << c.what;
+    }
 }
 
 TEST(Scan, EntryFileThatCannotBeOpened) {

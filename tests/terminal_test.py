@@ -95,6 +95,16 @@ class Pane:
         shutil.rmtree(self.control, ignore_errors=True)
 
 
+def open_writer(fifo):
+    """The write end of a named pipe once a reader holds it open, or None before."""
+    try:
+        return os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+    except OSError as e:
+        if e.errno != errno.ENXIO:  # no reader yet
+            raise
+        return None
+
+
 def write(path, data):
     with open(path, "wb") as f:
         f.write(data)
@@ -124,8 +134,8 @@ class Terminal(unittest.TestCase):
             p.close()
         shutil.rmtree(self.board, ignore_errors=True)
 
-    def start(self, program):
-        pane = Pane(self.board, program)
+    def start(self, program, board=None):
+        pane = Pane(board or self.board, program)
         self.panes.append(pane)
         self.assertEqual(pane.size(), f"{WIDTH}x{HEIGHT}")
         return pane
@@ -163,15 +173,7 @@ class Terminal(unittest.TestCase):
         fifo = self.board_with_log(log=None)
         os.mkfifo(fifo)
         pane = self.start(TARVICK)
-
-        def writer():
-            try:
-                return os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
-            except OSError as e:
-                if e.errno != errno.ENXIO:  # no reader yet
-                    raise
-                return None
-        fd = wait_until("tarvick to open the daily log", writer)
+        fd = wait_until("tarvick to open the daily log", lambda: open_writer(fifo))
         try:
             os.write(fd, LOGOFF * 3)
             marks = "logs/" + "\u25a0" * 3
@@ -183,6 +185,28 @@ class Terminal(unittest.TestCase):
             os.close(fd)
         self.assertEqual(pane.exit_status(), 0)
         self.assert_screen(pane, [], "0,0")
+
+    def test_echo_shows_code_page_437(self):
+        # The log directory's bytes 0x80 to 0xFF, half at a time to fit tarvick.cfg, each
+        # echoed as its code page 437 character; a named pipe as the daily log holds the echo
+        # on the screen until the test has read it.
+        for first in (0x80, 0xC0):
+            with self.subTest(first=hex(first)):
+                board = os.path.join(self.board, hex(first))
+                name = bytes(range(first, first + 0x40))
+                os.makedirs(os.path.join(board.encode(), name))
+                write(os.path.join(board, "tarvick.cfg"), name + b"/")
+                write(os.path.join(board, "date.now"), b"122494.log\r\n")
+                fifo = os.path.join(board.encode(), name, b"122494.log")
+                os.mkfifo(fifo)
+                pane = self.start(TARVICK, board)
+                fd = wait_until("tarvick to open the daily log", lambda: open_writer(fifo))
+                try:
+                    echo = name.decode("cp437") + "/"
+                    wait_until("the echo", lambda: pane.screen()[0] == echo, pane)
+                finally:
+                    os.close(fd)
+                self.assertEqual(pane.exit_status(), 0)
 
     def test_kestrin_dialogue(self):
         pane = self.start(KESTRIN)

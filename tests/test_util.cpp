@@ -1,5 +1,6 @@
 #include "test_util.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -76,11 +77,16 @@ long start_program(const std::filesystem::path& dir, const char* program,
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        int in = open(io.in.c_str(), O_RDONLY);
-        int out = open(io.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(io.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0 || chdir(dir.c_str()) != 0) {
+        // Each path is opened before any descriptor is closed, so none lands on 0, 1 or 2.
+        auto attach = [](const std::filesystem::path& p, int flags) {
+            return p.empty() ? -2 : open(p.c_str(), flags, 0644);
+        };
+        auto place = [](int fd, int target) { return fd == -2 ? close(target) : dup2(fd, target); };
+        int in = attach(io.in, O_RDONLY);
+        int out = attach(io.out, O_WRONLY | O_CREAT | O_TRUNC);
+        int err = attach(io.err, O_WRONLY | O_CREAT | O_TRUNC);
+        if (in == -1 || out == -1 || err == -1 || place(in, 0) < 0 || place(out, 1) < 0 ||
+            place(err, 2) < 0 || chdir(dir.c_str()) != 0) {
             _exit(127);
         }
         execv(argv[0], argv.data());
@@ -107,6 +113,33 @@ run_result run_args(const std::filesystem::path& dir, const char* program,
     result.output = read_file(r.out);
     result.errors = read_file(r.err);
     return result;
+}
+
+std::string tree_snapshot(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    // The directory's own time shows a file that was created and removed again.
+    std::vector<std::string> entries = {
+        ". " + std::to_string(fs::last_write_time(dir).time_since_epoch().count())};
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+        std::ostringstream line;
+        line << fs::relative(e.path(), dir).string() << " ";
+        if (e.is_symlink()) {
+            line << "-> " << fs::read_symlink(e.path()).string();
+        } else {
+            line << static_cast<int>(e.status().type()) << " "
+                 << e.last_write_time().time_since_epoch().count();
+        }
+        if (e.is_regular_file() && !e.is_symlink()) {
+            line << " " << read_file(e.path());
+        }
+        entries.push_back(line.str());
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string all;
+    for (const std::string& e : entries) {
+        all += e + "\n";
+    }
+    return all;
 }
 
 std::string first_difference(std::string_view expected, std::string_view actual) {

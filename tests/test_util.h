@@ -35,7 +35,8 @@ struct run_result {
     std::string errors; // everything written to standard error
 };
 
-/// Where a started program's standard input, output and error go: each a path to open.
+/// Where a started program's standard input, output and error go: each a path to open, or
+/// an empty path for a descriptor left closed.
 struct redirect {
     std::filesystem::path in = "/dev/null";
     std::filesystem::path out = "/dev/null";
@@ -57,6 +58,10 @@ run_result run_in(const std::filesystem::path& dir, const char* program,
 /// Runs program with the given arguments in dir, feeding input to its standard input.
 run_result run_args(const std::filesystem::path& dir, const char* program,
                     const std::vector<std::string>& args, std::string_view input = {});
+
+/// Every file and directory under dir, by its path inside it, with its type, its bytes and
+/// the time it was last written: two snapshots differ when anything was created or changed.
+std::string tree_snapshot(const std::filesystem::path& dir);
 
 /// A hex dump around the first difference of two byte strings, for failure messages.
 std::string first_difference(std::string_view expected, std::string_view actual);

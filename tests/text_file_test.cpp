@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,6 +49,22 @@ struct line_case {
     std::vector<std::string> lines;
 };
 
+// A 79-character line whose CR is the last byte of the reader's first 64 KiB block, so its
+// LF comes with the next read: 1,023 lines of filler before it.
+line_case cr_at_block_end() {
+    line_case c{"cr last in the block", "", 80, {}};
+    for (int i = 0; i < 1022; ++i) {
+        c.disk += std::string(62, 'f') + "\r\n";
+        c.lines.push_back(std::string(62, 'f') + "\n");
+    }
+    c.disk += std::string(46, 'f') + "\r\n";
+    c.lines.push_back(std::string(46, 'f') + "\n");
+    c.disk += std::string(79, 'a') + "\r\n" + "next\r\n"; // the CR is byte 65535
+    c.lines.push_back(std::string(79, 'a') + "\n");
+    c.lines.emplace_back("next\n");
+    return c;
+}
+
 TEST(TextReader, LinesFromDosText) {
     const std::string s79(79, 'a');
     const std::string s80(80, 'b');
@@ -77,12 +99,58 @@ TEST(TextReader, LinesFromDosText) {
          std::string(100, 'd'),
          79,
          {std::string(79, 'd'), std::string(21, 'd')}},
+        cr_at_block_end(),
     };
     for (const auto& c : cases) {
         test::scratch_dir dir;
         test::write_file(dir / "f", c.disk);
         EXPECT_EQ(read_lines(dir / "f", c.limit), c.lines) << c.name;
         EXPECT_EQ(view_lines(dir / "f", c.limit), c.lines) << c.name << ", in place";
+    }
+}
+
+TEST(TextReader, LinesThroughAPipe) {
+    // Each piece is written only once the reader has taken everything before it, so a CR LF
+    // pair split between two pieces reaches the reader in two reads.
+    const std::string s79(79, 'a');
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"79 and CR, then LF", {s79 + "\r", "\n"}, {s79 + "\n"}},
+        {"79 and CR, then LF and more", {s79 + "\r", "\nab\r\n"}, {s79 + "\n", "ab\n"}},
+        {"short line, CR then LF", {"ab\r", "\ncd"}, {"ab\n", "cd"}},
+        {"CR then text", {"ab\r", "c\r\n"}, {"ab\rc\n"}},
+        {"CR at the very end", {s79 + "\r"}, {s79 + "\r"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::scratch_dir dir;
+        const std::filesystem::path fifo = dir / "pipe";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::thread writer([&] {
+            int fd = open(fifo.c_str(), O_WRONLY);
+            for (const std::string& piece : c.pieces) {
+                // The reader has taken all that was written when the pipe holds nothing.
+                int held = 1;
+                while (ioctl(fd, FIONREAD, &held) == 0 && held > 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                EXPECT_EQ(write(fd, piece.data(), piece.size()),
+                          static_cast<ssize_t>(piece.size()));
+            }
+            close(fd);
+        });
+        text_reader in;
+        EXPECT_TRUE(in.open(fifo.c_str()));
+        std::vector<std::string> lines;
+        for (std::string_view l; !(l = in.next_line(80)).empty();) {
+            lines.emplace_back(l);
+        }
+        EXPECT_TRUE(in.close());
+        writer.join();
+        EXPECT_EQ(lines, c.lines);
     }
 }
 

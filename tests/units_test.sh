@@ -16,8 +16,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/units" "$work/man/man1"
 cp "$page" "$work/man/man1/"
-sed "s|^ExecStart=/usr/bin/tarvick\$|ExecStart=$tarvick|" "$examples/tarvick.service" \
-    >"$work/units/tarvick.service"
+# The web page line is checked as it reads once turned on.
+grep -q '^#ExecStartPost=/bin/sh -c .*/usr/bin/ascview --html' "$examples/tarvick.service" || {
+    echo "tarvick.service has no commented ExecStartPost= line that writes the web page"
+    exit 1
+}
+sed -e "s|^ExecStart=/usr/bin/tarvick\$|ExecStart=$tarvick|" -e "s|^#ExecStartPost=|ExecStartPost=|" \
+    "$examples/tarvick.service" >"$work/units/tarvick.service"
 cp "$examples/tarvick.timer" "$work/units/"
 if ! grep -qx "ExecStart=$tarvick" "$work/units/tarvick.service"; then
     echo "tarvick.service does not start /usr/bin/tarvick"

@@ -1,0 +1,12 @@
+#pragma once
+// Questions about a file that the dry run asks without opening it for writing, so that no
+// file is created, emptied or touched by asking.
+
+#include <cstdint>
+#include <optional>
+
+/// 0 when an open of path for writing ("w" or "a") would succeed now, otherwise the errno
+/// value it would fail with; creates, opens and changes nothing.
+int write_probe(const char* path);
+/// The size in bytes of the file at path, or nothing when it cannot be looked at.
+std::optional<std::uint64_t> file_size(const char* path);

@@ -1,0 +1,157 @@
+#include "check.h"
+
+#include "bulletins.h"
+#include "control.h"
+#include "file_probe.h"
+#include "scan.h"
+#include "text_file.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+// Every line is a label and a colon, padded to one column, then what was found.
+constexpr std::string_view padding = "                ";
+constexpr std::string_view colon = ":";
+
+constexpr std::string_view directory_label = "Log directory";
+constexpr std::string_view log_label = "Daily log";
+
+constexpr std::string_view read_ok = "read\n";
+constexpr std::string_view config_missing = "cannot be opened (kestrin writes it)\n";
+constexpr std::string_view date_missing = "cannot be opened (kestrin writes the first one)\n";
+constexpr std::string_view read_failed = "opens, but a read of it fails\n";
+constexpr std::string_view current_directory = " (the current directory)";
+constexpr std::string_view log_opens = "opens, ";
+constexpr std::string_view log_missing = "cannot be opened\n";
+constexpr std::string_view byte_one = " byte, ";
+constexpr std::string_view byte_many = " bytes, ";
+constexpr std::string_view line_one = " line\n";
+constexpr std::string_view line_many = " lines\n";
+constexpr std::string_view writable = "can be written\n";
+constexpr std::string_view not_writable = "cannot be written: ";
+constexpr std::string_view rewritable = "can be rewritten\n";
+constexpr std::string_view not_rewritable = "cannot be rewritten: ";
+constexpr std::string_view line_end = "\n";
+constexpr std::string_view quote = "\"";
+constexpr std::string_view all_found = "A run would find everything it needs.\n";
+constexpr std::string_view not_all_found = "A run would not find everything it needs.\n";
+
+// Pieces the size of a scan's reads: any size would do for counting line ends.
+constexpr std::size_t piece_max = 80;
+
+void print_label(console& con, std::string_view label) {
+    con.print(label);
+    con.print(colon);
+    con.print(padding.substr(std::min(label.size() + colon.size(), padding.size())));
+}
+
+// Prints text between quotes, a control character as a caret and a letter (^M for CR), so
+// that a stray line end in tarvick.cfg shows.
+void print_quoted(console& con, std::string_view text) {
+    con.print(quote);
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == 0x7F) {
+            con.print(text.substr(plain, i - plain));
+            const std::array<char, 2> caret = {'^', static_cast<char>(b ^ 0x40U)};
+            con.print(std::string_view(caret.data(), caret.size()));
+            plain = i + 1;
+        }
+    }
+    con.print(text.substr(plain));
+    con.print(quote);
+}
+
+void print_count(console& con, std::uint64_t n, std::string_view one, std::string_view many) {
+    std::array<char, 24> digits{};
+    auto r = std::to_chars(digits.data(), digits.data() + digits.size(), n);
+    con.print(std::string_view(digits.data(), static_cast<std::size_t>(r.ptr - digits.data())));
+    con.print(n == 1 ? one : many);
+}
+
+// Says how the read of a control file went; true when it was read.
+bool report_control_file(console& con, std::string_view label, file_status s,
+                         std::string_view missing) {
+    print_label(con, label);
+    con.print(s == file_status::ok            ? read_ok
+              : s == file_status::open_failed ? missing
+                                              : read_failed);
+    return s == file_status::ok;
+}
+
+// Opens the daily log as the run does and counts its lines, up to a Ctrl-Z as the run reads
+// it; a last line without a line end counts too.
+bool report_daily_log(console& con, const char* path) {
+    print_label(con, log_label);
+    text_reader log;
+    if (!log.open(path)) {
+        con.print(log_missing);
+        return false;
+    }
+    std::uint64_t lines = 0;
+    bool open_line = false;
+    for (std::string_view piece; !(piece = log.next_line(piece_max)).empty();) {
+        open_line = piece.back() != '\n';
+        lines += open_line ? 0 : 1;
+    }
+    lines += open_line ? 1 : 0;
+    if (!log.close()) {
+        con.print(read_failed);
+        return false;
+    }
+    con.print(log_opens);
+    // The size is of the file on disk, CR LF pairs and anything after a Ctrl-Z included.
+    std::optional<std::uint64_t> size = file_size(path);
+    print_count(con, size.value_or(0), byte_one, byte_many);
+    print_count(con, lines, line_one, line_many);
+    return true;
+}
+
+// Says whether path could be opened for writing now; true when it could.
+bool report_writable(console& con, const char* path, std::string_view yes, std::string_view no) {
+    print_label(con, path);
+    int why = write_probe(path);
+    if (why == 0) {
+        con.print(yes);
+        return true;
+    }
+    con.print(no);
+    con.print(std::strerror(why));
+    con.print(line_end);
+    return false;
+}
+
+} // namespace
+
+bool check_board(console& con) {
+    path_buffer logfile{};
+    bool ok = report_control_file(con, config_file, load_log_directory(logfile), config_missing);
+    print_label(con, directory_label);
+    print_quoted(con, logfile.data());
+    con.print(logfile[0] == '\0' ? current_directory : std::string_view());
+    con.print(line_end);
+
+    name_buffer filename{};
+    ok &= report_control_file(con, date_file, load_daily_log_name(filename), date_missing);
+    join_daily_log_path(logfile, filename);
+    print_label(con, log_label);
+    print_quoted(con, logfile.data());
+    con.print(line_end);
+    ok &= report_daily_log(con, logfile.data());
+
+    for (const char* name : bulletin_files) {
+        ok &= report_writable(con, name, writable, not_writable);
+    }
+    ok &= report_writable(con, error_file, writable, not_writable);
+    ok &= report_writable(con, date_file, rewritable, not_rewritable);
+    con.print(ok ? all_found : not_all_found);
+    return ok;
+}

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Two builds of one tree, in two build directories, packed with one SOURCE_DATE_EPOCH, give
+# Debian packages equal to the byte. On a difference it says which member of the package and
+# which packed file differ.
+# Usage: reproducible_test.sh SOURCE_DIR BUILD_DIR GENERATOR CXX_COMPILER BUILD_TYPE
+set -euo pipefail
+source=$1
+build=$2
+generator=$3
+compiler=$4
+type=$5
+if ! command -v dpkg-deb >/dev/null; then
+    echo "dpkg-deb is not installed: the package is not checked"
+    exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "$@"
+    exit 1
+}
+
+# The second build lies elsewhere and deeper, so that no path of the first can show.
+second=$work/elsewhere/build
+if ! { cmake -S "$source" -B "$second" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" \
+    -DCMAKE_BUILD_TYPE="$type" -DTARVICK_TESTS=OFF &&
+    cmake --build "$second" --target tarvick kestrin ascview; } >"$work/build.log" 2>&1; then
+    cat "$work/build.log"
+    fail "the second build failed"
+fi
+
+export SOURCE_DATE_EPOCH=1766361600 # 2025-12-22 00:00:00 UTC
+for b in one two; do
+    tree=$build
+    [ "$b" = two ] && tree=$second
+    if ! cpack --config "$tree/CPackConfig.cmake" -G DEB -B "$work/$b" >"$work/cpack.log" 2>&1; then
+        cat "$work/cpack.log"
+        fail "cpack failed in $tree"
+    fi
+done
+first=$(ls "$work"/one/*.deb)
+other=$(ls "$work"/two/*.deb)
+cmp -s "$first" "$other" && exit 0
+
+# Say what differs: the members of the ar archive, then the files of the trees they hold.
+for b in one two; do
+    mkdir "$work/$b/ar" "$work/$b/control" "$work/$b/data"
+    (cd "$work/$b/ar" && ar x "$work/$b"/*.deb)
+    tar -xf "$work/$b"/ar/control.tar.* -C "$work/$b/control"
+    tar -xf "$work/$b"/ar/data.tar.* -C "$work/$b/data"
+done
+for m in "$work"/one/ar/*; do
+    cmp -s "$m" "$work/two/ar/$(basename "$m")" || echo "member $(basename "$m") differs"
+done
+diff -r "$work/one/control" "$work/two/control" || true
+diff -rq "$work/one/data" "$work/two/data" || true
+diff <(tar -tvf "$work"/one/ar/data.tar.*) <(tar -tvf "$work"/two/ar/data.tar.*) || true
+fail "two builds of one tree give different packages"
