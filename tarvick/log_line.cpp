@@ -314,6 +314,10 @@ static_assert(999'999'999 < tally_max);
 // and the one before it, so that a field of up to four digits costs two lookups.
 constexpr std::size_t quick_digits = 4;
 
+// The first character of a session's word 3 that marks it as the sysop's own, at the board.
+constexpr char sysop_mark = 's';
+
+template <bool counted_only>
 std::size_t short_logoff_values(std::string_view line, std::span<tally> values) {
     using byte_mask::bytes16;
     using byte_mask::splat;
@@ -327,10 +331,14 @@ std::size_t short_logoff_values(std::string_view line, std::span<tally> values) 
     two[0] = two[1] = 0;
     std::uint64_t separators = 0;
     std::uint64_t digits = 0;
+    std::uint64_t blank = 0;
     for (std::size_t i = 0; i < line.size(); i += lanes) {
         std::size_t at = piece_at(line, i);
         bytes16 v = byte_mask::load(line.data() + at);
         bytes16 seps = field_separators(v);
+        if constexpr (counted_only) {
+            blank |= std::uint64_t{to_mask(byte_mask::equal(v, ' '))} << at;
+        }
         bytes16 d = v - splat('0');
         auto is_digit = std::bit_cast<bytes16>(d <= splat(9));
         d &= is_digit;
@@ -343,6 +351,17 @@ std::size_t short_logoff_values(std::string_view line, std::span<tally> values) 
         std::memcpy(two.data() + 2 + at, &pair, lanes);
         separators |= std::uint64_t{to_mask(seps)} << at;
         digits |= std::uint64_t{to_mask(is_digit)} << at;
+    }
+    if constexpr (counted_only) {
+        // Word 3 from the same pass: the fourth start of a run of non-blanks.
+        std::uint64_t nonblank = ~blank & on_line(line, 0);
+        std::uint64_t words = nonblank & ~(nonblank << 1);
+        for (int n = 0; n < 3; ++n) {
+            words &= words - 1;
+        }
+        if (words != 0 && line[static_cast<std::size_t>(std::countr_zero(words))] == sysop_mark) {
+            return 0;
+        }
     }
     std::uint64_t field = ~separators & on_line(line, 0);
     std::uint64_t starts = field & ~(field << 1);
@@ -502,6 +521,13 @@ void capture_name(std::string_view line, std::array<char, username_size>& name) 
 }
 
 std::size_t logoff_values(std::string_view line, std::span<tally> values) {
-    return is_short(line) && line.size() < short_line ? short_logoff_values(line, values)
+    return is_short(line) && line.size() < short_line ? short_logoff_values<false>(line, values)
                                                       : long_logoff_values(line, values);
+}
+
+std::size_t counted_logoff_values(std::string_view line, std::span<tally> values) {
+    if (is_short(line) && line.size() < short_line) {
+        return short_logoff_values<true>(line, values);
+    }
+    return word_at(line, 3).starts_with(sysop_mark) ? 0 : long_logoff_values(line, values);
 }

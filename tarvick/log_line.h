@@ -34,6 +34,10 @@ void capture_name(std::string_view line, std::array<char, username_size>& name);
 /// skipped, then its leading digits; 0 without digits, tally_max when it is larger.
 std::size_t logoff_values(std::string_view line, std::span<tally> values);
 
+/// logoff_values for a session whose figures count, from the same pass over the line; 0 and
+/// no values for the sysop's own session at the board, whose word 3 begins with 's'.
+std::size_t counted_logoff_values(std::string_view line, std::span<tally> values);
+
 namespace log_line_detail {
 // The characters that can begin an event code, and the error mark, which stands second on
 // its line. Most lines begin with neither code nor blank and are told by these alone, where

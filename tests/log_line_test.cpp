@@ -127,6 +127,30 @@ TEST(LogLine, LogoffValues) {
     }
 }
 
+TEST(LogLine, CountedLogoffValues) {
+    struct counted_case {
+        const char* line;
+        std::vector<tally> values;
+    };
+    const counted_case cases[] = {
+        {"@- 00:00 T18 R39 P3 E2 F1 U172k:0 D218k:5\n", {0, 0, 18, 39, 3, 2, 1, 172, 0, 218, 5}},
+        {"@- 00:00 T18 s39 P3 E2 F1 U172k:0 D218k:5\n", {}},
+        {"@- 00:00  T18   sysop 7 8 9 10 11 12 13 14\n", {}},
+        {"@- 00:00 T18 Rs39 P3 E2 F1 U172k:0 D218k:5 @ more words of a longer line\n",
+         {0, 0, 18, 0, 3, 2, 1, 172, 0, 218, 5}},
+        {"@- 00:00 T18 s39 P3 E2 F1 U172k:0 D218k:5 @ more words of a longer line\n", {}},
+        {"@- 1 2\n", {1, 2}},
+        {"@- 1 s\n", {1, 0}},
+        {"@- 1 2 s\n", {}},
+    };
+    for (const auto& c : cases) {
+        std::array<tally, logoff_slots> values{};
+        std::size_t n = counted_logoff_values(c.line, values);
+        EXPECT_EQ(std::vector<tally>(values.begin(), values.begin() + n), c.values)
+            << '"' << c.line << '"';
+    }
+}
+
 // The references below are the rules written out the obvious way, one byte at a time, for the
 // randomized comparison with the pieces the scan uses.
 
@@ -258,6 +282,10 @@ void expect_pieces_as_references(std::string_view line) {
     std::array<tally, logoff_slots> values{};
     std::size_t count = logoff_values(line, values);
     EXPECT_EQ(std::vector<tally>(values.begin(), values.begin() + count), ref_logoff(line));
+    std::array<tally, logoff_slots> counted{};
+    count = counted_logoff_values(line, counted);
+    EXPECT_EQ(std::vector<tally>(counted.begin(), counted.begin() + count),
+              ref_word(line, 3).starts_with('s') ? std::vector<tally>{} : ref_logoff(line));
 }
 
 TEST(LogLine, PiecesAgreeWithPlainReferences) {
