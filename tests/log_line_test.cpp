@@ -337,7 +337,7 @@ TEST(LogLine, PiecesAgreeOnTheLinesAsTheReaderHoldsThem) {
         }
         test::write_file(dir / "log", disk);
         text_reader in;
-        ASSERT_TRUE(in.open((dir / "log").c_str()));
+        ASSERT_TRUE(in.open((dir / "log").string().c_str()));
         for (std::string_view line; !(line = in.next_line(80)).empty(); ++lines) {
             SCOPED_TRACE('"' + std::string(line) + '"');
             expect_pieces_as_references(line);
