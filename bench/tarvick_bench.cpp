@@ -174,8 +174,7 @@ void bm_line_pieces(benchmark::State& state, line_kind kind) {
                 benchmark::DoNotOptimize(rate_row(word_at(line, 7)));
             } else if (k == line_kind::logoff) {
                 std::array<tally, logoff_slots> values{};
-                benchmark::DoNotOptimize(word_at(line, 3));
-                benchmark::DoNotOptimize(logoff_values(line, values));
+                benchmark::DoNotOptimize(counted_logoff_values(line, values));
                 benchmark::DoNotOptimize(values);
             }
             benchmark::DoNotOptimize(k);

@@ -25,6 +25,8 @@ bool text_reader::open(const char* path) {
     failed_ = false;
     nul_ = false;
     pos_ = len_ = 0;
+    lf_at_ = none_marked;
+    lf_bits_ = 0;
     return true;
 }
 
@@ -34,6 +36,8 @@ bool text_reader::open(const char* path) {
 bool text_reader::fill(std::size_t want) {
     while (len_ - pos_ < want && !done_ &&
            std::memchr(block_.data() + pos_, '\n', len_ - pos_) == nullptr) {
+        lf_at_ = none_marked;
+        lf_bits_ = 0;
         if (pos_ > 0) {
             std::memmove(block_.data(), block_.data() + pos_, len_ - pos_);
             len_ -= pos_;
@@ -58,7 +62,7 @@ bool text_reader::fill(std::size_t want) {
     return len_ > pos_;
 }
 
-std::string_view text_reader::next_line(std::size_t limit) {
+std::string_view text_reader::next_line_searched(std::size_t limit) {
     if (fd_ < 0 || limit == 0) {
         return {};
     }
@@ -69,16 +73,17 @@ std::string_view text_reader::next_line(std::size_t limit) {
     char* start = block_.data() + pos_;
     std::size_t avail = len_ - pos_;
     std::size_t window = avail < limit + 1 ? avail : limit + 1;
-    const void* hit = std::memchr(start, '\n', window);
+    std::size_t hit = find_lf(pos_, pos_ + window);
     std::size_t take;    // bytes consumed
     std::size_t deliver; // characters delivered
-    if (hit != nullptr) {
-        auto lf = static_cast<std::size_t>(static_cast<const char*>(hit) - start);
+    if (hit != no_lf) {
+        std::size_t lf = hit - pos_;
         bool pair = lf > 0 && start[lf - 1] == '\r';
         std::size_t chars = (pair ? lf - 1 : lf) + 1;
         if (chars <= limit) {
             take = lf + 1;
             deliver = chars;
+            lf_bits_ &= lf_bits_ - 1; // the line end just passed
             // The pair becomes one LF where its CR stood; those bytes are consumed anyway.
             start[chars - 1] = '\n';
         } else {
@@ -89,6 +94,34 @@ std::string_view text_reader::next_line(std::size_t limit) {
     }
     pos_ += take;
     return {start, deliver};
+}
+
+// The line ends of the piece at at, without those of bytes past len_, which may be left
+// from an earlier refill.
+std::uint64_t text_reader::line_ends_at(std::size_t at) const {
+    std::uint64_t bits = line_ends_of(block_.data() + at);
+    std::size_t valid = len_ - at;
+    return valid < piece ? bits & ((std::uint64_t{1} << valid) - 1) : bits;
+}
+
+// Index of the first line end in block_[from, to), where from is pos_; no_lf when there is
+// none. The line end found is the lowest bit of lf_bits_.
+std::size_t text_reader::find_lf(std::size_t from, std::size_t to) {
+    std::size_t at = from - from % piece;
+    if (at != lf_at_) {
+        lf_at_ = at;
+        lf_bits_ = line_ends_at(at) & (~std::uint64_t{0} << (from - at));
+    }
+    while (lf_bits_ == 0) {
+        at += piece;
+        if (at >= to) {
+            return no_lf;
+        }
+        lf_at_ = at;
+        lf_bits_ = line_ends_at(at);
+    }
+    std::size_t lf = at + static_cast<std::size_t>(std::countr_zero(lf_bits_));
+    return lf < to ? lf : no_lf;
 }
 
 std::size_t text_reader::read_line(char* out, std::size_t limit) {

@@ -3,8 +3,12 @@
 // byte through; reading turns CR LF into one LF, keeps a lone CR as an ordinary character and
 // stops for good at the first Ctrl-Z. Buffers are fixed, so memory does not grow with a file.
 
+#include "byte_mask.h"
+
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 /// How one file fared: a failed open is what the console reports, the rest only the exit status.
@@ -26,7 +30,27 @@ class text_reader {
     std::size_t read_line(char* out, std::size_t limit);
     /// The same line without the copy: a view into the reader's block, valid until the next
     /// read or close; empty means the data is over (or a read failed).
-    std::string_view next_line(std::size_t limit);
+    std::string_view next_line(std::size_t limit) {
+        // Most lines end at a line end already marked in the current piece, so they cost a
+        // few instructions here rather than a call and a search.
+        if (lf_bits_ == 0 && lf_at_ + 2 * piece <= len_) {
+            lf_at_ += piece;
+            lf_bits_ = line_ends_of(block_.data() + lf_at_);
+        }
+        if (lf_bits_ != 0 && fd_ >= 0) {
+            std::size_t lf = lf_at_ + static_cast<std::size_t>(std::countr_zero(lf_bits_));
+            char* start = block_.data() + pos_;
+            std::size_t n = lf - pos_;
+            std::size_t chars = n > 0 && start[n - 1] == '\r' ? n : n + 1;
+            if (chars <= limit) {
+                start[chars - 1] = '\n';
+                pos_ = lf + 1;
+                lf_bits_ &= lf_bits_ - 1;
+                return {start, chars};
+            }
+        }
+        return next_line_searched(limit);
+    }
     /// False when no line delivered since the last refill can hold a NUL byte, so a caller
     /// that ends a line's text at a NUL need not look for one; true means it may.
     bool may_hold_nul() const { return nul_; }
@@ -35,6 +59,9 @@ class text_reader {
 
   private:
     bool fill(std::size_t want);
+    std::string_view next_line_searched(std::size_t limit);
+    std::size_t find_lf(std::size_t from, std::size_t to);
+    std::uint64_t line_ends_at(std::size_t at) const;
 
     int fd_ = -1;
     bool done_ = false;   // end of file, Ctrl-Z or a failed read: nothing more comes
@@ -42,7 +69,30 @@ class text_reader {
     bool nul_ = false;    // the buffered data holds a NUL byte
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
-    std::array<char, 65536> block_{};
+    // The line ends of one 64-byte piece of the block not yet passed, bit i for byte
+    // lf_at_ + i: the bytes from pos_ to len_ that lie in the piece, so that the lines of a
+    // piece are found with bit operations instead of a search each. Pieces start at
+    // multiples of 64, and a refill, which moves or adds bytes, forgets the piece.
+    // When it holds no more line ends, the next piece is marked where the next line is read
+    // if it lies wholly within the data. A forgotten piece is none_marked, past the block.
+    static constexpr std::size_t piece = 64;
+    static constexpr std::size_t block_size = 65536;
+    static constexpr std::size_t none_marked = block_size;
+    static constexpr std::size_t no_lf = SIZE_MAX;
+    std::size_t lf_at_ = none_marked;
+    std::uint64_t lf_bits_ = 0;
+    std::array<char, block_size> block_{};
+    static_assert(block_size % piece == 0, "a piece never reaches past the block");
+
+    /// Bit i set where p[i] is a line end, for the piece at p.
+    static std::uint64_t line_ends_of(const char* p) {
+        std::uint64_t bits = 0;
+        for (std::size_t i = 0; i < piece; i += byte_mask::lanes) {
+            auto lfs = byte_mask::equal(byte_mask::load(p + i), '\n');
+            bits |= std::uint64_t{byte_mask::to_mask(lfs)} << i;
+        }
+        return bits;
+    }
 };
 
 /// A file opened with "w" (created or emptied) or "a" (created or appended to at its end).

@@ -14,7 +14,7 @@
 /// What a line is: by its event code (word 0, and only when the code is the whole word), or
 /// an error line by its second character; other when neither.
 enum class line_kind { other, connect, new_name, new_user, error, logoff };
-line_kind classify(std::string_view line);
+inline line_kind classify(std::string_view line);
 
 /// Word n of line, counted from 0; empty when the line has fewer words. Words are the runs of
 /// non-blanks, so tabs and the line end belong to them.
@@ -33,3 +33,25 @@ void capture_name(std::string_view line, std::array<char, username_size>& name);
 /// fields it read; fields past values.size() are left out. A field's number: tabs and one '+'
 /// skipped, then its leading digits; 0 without digits, tally_max when it is larger.
 std::size_t logoff_values(std::string_view line, std::span<tally> values);
+
+/// logoff_values for a session whose figures count, from the same pass over the line; 0 and
+/// no values for the sysop's own session at the board, whose word 3 begins with 's'.
+std::size_t counted_logoff_values(std::string_view line, std::span<tally> values);
+
+namespace log_line_detail {
+// The characters that can begin an event code, and the error mark, which stands second on
+// its line. Most lines begin with neither code nor blank and are told by these alone, where
+// the scan reads them; the rest are told by their whole code.
+inline constexpr char connect_first = '@';
+inline constexpr char new_first = 'N';
+inline constexpr char error_mark = '!';
+line_kind classify_by_code(std::string_view line);
+} // namespace log_line_detail
+
+inline line_kind classify(std::string_view line) {
+    using namespace log_line_detail;
+    if (line.size() > 1 && line[0] != ' ' && line[0] != connect_first && line[0] != new_first) {
+        return line[1] == error_mark ? line_kind::error : line_kind::other;
+    }
+    return classify_by_code(line);
+}

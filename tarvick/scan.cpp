@@ -93,15 +93,14 @@ void count_connect(std::string_view line, run_tallies& t) {
 }
 
 void count_logoff(console& con, std::string_view line, run_tallies& t) {
+    // The sysop's own session still shows its mark, but none of its figures count.
     con.print(progress_mark);
-    // Such a call still shows its mark, but none of its figures count.
-    if (word_at(line, 3).starts_with('s')) {
-        return;
-    }
     // Fields past the last slot are shown nowhere, so they are not looked for.
     std::array<tally, logoff_slots> values{};
-    std::size_t count = logoff_values(line, values);
-    for (std::size_t i = 0; i < count; ++i) {
+    counted_logoff_values(line, values);
+    // A slot past the line's last field holds 0, so every slot is added: a loop of fixed
+    // length, which the compiler does several slots at a time.
+    for (std::size_t i = 0; i < logoff_slots; ++i) {
         tally_add(t.logoff_stats[i], values[i]);
     }
 }

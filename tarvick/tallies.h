@@ -14,7 +14,10 @@ inline constexpr tally tally_max = INT32_MAX;
 
 /// Adds a non-negative amount to t, saturating at tally_max.
 constexpr void tally_add(tally& t, tally amount) {
-    t = amount > tally_max - t ? tally_max : t + amount;
+    // Both are at most tally_max, so their sum fits in 32 unsigned bits: one addition and
+    // one comparison, which the compiler can do for several tallies at once.
+    auto sum = static_cast<std::uint32_t>(t) + static_cast<std::uint32_t>(amount);
+    t = sum > std::uint32_t{tally_max} ? tally_max : static_cast<tally>(sum);
 }
 
 /// Room for the decimal text of any tally, its sign included.

@@ -1,5 +1,8 @@
 #include "log_line.h"
 
+#include "test_util.h"
+#include "text_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,10 +114,38 @@ TEST(LogLine, LogoffValues) {
         {"@- 2147483647 2147483648\n", {tally_max, tally_max}},
         {"@- 999999999999\n", {tally_max}},
         {"@- 1 2 3 4 5 6 7 8 9 10 11 12 13\n", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"@- 00:00 T18 R39 P3 E2 F1 U172k:0 D218k:5\n", {0, 0, 18, 39, 3, 2, 1, 172, 0, 218, 5}},
+        {"@- 1234 5678 9999 0001 7\n", {1234, 5678, 9999, 1, 7}},
+        {"@- 1234 56789 999 12x 3\n", {1234, 56789, 999, 12, 3}},
+        {"@- 12 x3 456 7\t8 +9 T10\n", {12, 0, 456, 7, 9, 10}},
     };
     for (const auto& c : cases) {
         std::array<tally, logoff_slots> values{};
         std::size_t n = logoff_values(c.line, values);
+        EXPECT_EQ(std::vector<tally>(values.begin(), values.begin() + n), c.values)
+            << '"' << c.line << '"';
+    }
+}
+
+TEST(LogLine, CountedLogoffValues) {
+    struct counted_case {
+        const char* line;
+        std::vector<tally> values;
+    };
+    const counted_case cases[] = {
+        {"@- 00:00 T18 R39 P3 E2 F1 U172k:0 D218k:5\n", {0, 0, 18, 39, 3, 2, 1, 172, 0, 218, 5}},
+        {"@- 00:00 T18 s39 P3 E2 F1 U172k:0 D218k:5\n", {}},
+        {"@- 00:00  T18   sysop 7 8 9 10 11 12 13 14\n", {}},
+        {"@- 00:00 T18 Rs39 P3 E2 F1 U172k:0 D218k:5 @ more words of a longer line\n",
+         {0, 0, 18, 0, 3, 2, 1, 172, 0, 218, 5}},
+        {"@- 00:00 T18 s39 P3 E2 F1 U172k:0 D218k:5 @ more words of a longer line\n", {}},
+        {"@- 1 2\n", {1, 2}},
+        {"@- 1 s\n", {1, 0}},
+        {"@- 1 2 s\n", {}},
+    };
+    for (const auto& c : cases) {
+        std::array<tally, logoff_slots> values{};
+        std::size_t n = counted_logoff_values(c.line, values);
         EXPECT_EQ(std::vector<tally>(values.begin(), values.begin() + n), c.values)
             << '"' << c.line << '"';
     }
@@ -206,9 +237,9 @@ std::vector<tally> ref_logoff(std::string_view line) {
     return values;
 }
 
-// Random lines of 0 to 80 bytes from the bytes the rules care about, often beginning like a
-// line of one of the kinds and now and then with a speed of the table (or one cut short) in
-// them, so that every rule and every row is met.
+// Random lines of 0 to 80 bytes (now and then up to 200, longer than any read) from the bytes
+// the rules care about, often beginning like a line of one of the kinds and now and then with
+// a speed of the table (or one cut short) in them, so that every rule and every row is met.
 std::string random_line(std::mt19937& rng) {
     const std::string_view alphabet = "     \t\t@@--TRPEFUDk:0123456789++Ns!x\n";
     const std::string_view starts[] = {"@ ",    "@- ", "N ", "N+ ",           " @ ",
@@ -218,8 +249,9 @@ std::string random_line(std::mt19937& rng) {
     std::uniform_int_distribution<std::size_t> start(0, std::size(starts) - 1);
     std::uniform_int_distribution<std::size_t> row(0, rate.size() - 1);
     std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<std::size_t> long_length(81, 200);
     std::string line;
-    std::size_t n = length(rng);
+    std::size_t n = percent(rng) < 10 ? long_length(rng) : length(rng);
     if (percent(rng) < 50) {
         line = starts[start(rng)];
     }
@@ -239,6 +271,23 @@ std::string random_line(std::mt19937& rng) {
     return line;
 }
 
+// Every piece the scan uses on one line, against its reference.
+void expect_pieces_as_references(std::string_view line) {
+    EXPECT_EQ(classify(line), ref_kind(line));
+    for (std::size_t n : {0, 1, 3, 7, 12}) {
+        EXPECT_EQ(word_at(line, n), ref_word(line, n)) << "word " << n;
+    }
+    std::string speed = ref_word(line, 7);
+    EXPECT_EQ(rate_row(speed), ref_rate_row(speed));
+    std::array<tally, logoff_slots> values{};
+    std::size_t count = logoff_values(line, values);
+    EXPECT_EQ(std::vector<tally>(values.begin(), values.begin() + count), ref_logoff(line));
+    std::array<tally, logoff_slots> counted{};
+    count = counted_logoff_values(line, counted);
+    EXPECT_EQ(std::vector<tally>(counted.begin(), counted.begin() + count),
+              ref_word(line, 3).starts_with('s') ? std::vector<tally>{} : ref_logoff(line));
+}
+
 TEST(LogLine, PiecesAgreeWithPlainReferences) {
     std::mt19937 rng(20261222); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same lines every run
     // How often each kind and a known speed came up, so that a change to the generator that
@@ -255,23 +304,51 @@ TEST(LogLine, PiecesAgreeWithPlainReferences) {
         for (std::string_view line : {std::string_view(exact.data(), exact.size()),
                                       std::string_view(padded).substr(0, text.size())}) {
             SCOPED_TRACE('"' + text + '"');
-            EXPECT_EQ(classify(line), ref_kind(line));
-            for (std::size_t n : {0, 1, 3, 7, 12}) {
-                EXPECT_EQ(word_at(line, n), ref_word(line, n)) << "word " << n;
-            }
-            std::string speed = ref_word(line, 7);
-            EXPECT_EQ(rate_row(speed), ref_rate_row(speed));
+            expect_pieces_as_references(line);
             ++kinds[static_cast<std::size_t>(ref_kind(line))];
-            speeds += static_cast<int>(ref_rate_row(speed) < rate.size());
-            std::array<tally, logoff_slots> values{};
-            std::size_t count = logoff_values(line, values);
-            EXPECT_EQ(std::vector<tally>(values.begin(), values.begin() + count), ref_logoff(line));
+            speeds += static_cast<int>(ref_rate_row(ref_word(line, 7)) < rate.size());
         }
     }
     for (int k : kinds) {
         EXPECT_GT(k, 50);
     }
     EXPECT_GT(speeds, 50);
+}
+
+TEST(LogLine, PiecesAgreeOnTheLinesAsTheReaderHoldsThem) {
+    // The scan hands the pieces views into the reader's block, where the bytes after a line
+    // are the next line's. Random lines end at every place of the block's 64-byte pieces, and
+    // a run of fixed lines in front moves a line end to each place just before the block's end.
+    std::mt19937 rng(1414); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same lines every run
+    constexpr std::size_t block = 65536;
+    test::scratch_dir dir;
+    std::size_t lines = 0;
+    // Where each view ends within a 64-byte piece: the block's address is the same for every
+    // view of a reader, so the address of a view's end tells its place in the piece.
+    std::array<std::size_t, 64> ends_in_piece{};
+    for (std::size_t before_end = 0; before_end < 85; before_end += 3) {
+        std::string disk;
+        while (disk.size() + 84 < block - before_end) {
+            disk += "@- 00:00 T18 R39 P3 E2 F1 U172k:0 D218k:5 @ 1 2 3 4 5 6 2400bps xxxxx\r\n";
+        }
+        disk += std::string(block - before_end - disk.size() - 2, 'g') + "\r\n";
+        while (disk.size() < block + 8192) {
+            disk += random_line(rng) + "\r\n";
+        }
+        test::write_file(dir / "log", disk);
+        text_reader in;
+        ASSERT_TRUE(in.open((dir / "log").string().c_str()));
+        for (std::string_view line; !(line = in.next_line(80)).empty(); ++lines) {
+            SCOPED_TRACE('"' + std::string(line) + '"');
+            expect_pieces_as_references(line);
+            ++ends_in_piece[reinterpret_cast<std::uintptr_t>(line.data() + line.size()) % 64];
+        }
+        EXPECT_TRUE(in.close());
+    }
+    EXPECT_GT(lines, 10000U);
+    for (std::size_t n : ends_in_piece) {
+        EXPECT_GT(n, 20U);
+    }
 }
 
 TEST(LogLine, EverySpeedOfTheTableAndNoOther) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,6 +193,73 @@ TEST(TextReader, NoticesEveryNulItDelivers) {
         }
         EXPECT_GT(with_nul, 5U) << "every " << c.every;
         EXPECT_EQ(sure_without > 0, c.some_sure_without) << "every " << c.every;
+    }
+}
+
+// The reading rules written out the obvious way: the bytes up to the first Ctrl-Z with each
+// CR LF pair as one LF, cut into pieces of up to limit characters that end after a line end.
+std::vector<std::string> reference_pieces(std::string_view disk, std::size_t limit) {
+    std::string text;
+    for (std::size_t i = 0; i < disk.size() && disk[i] != '\x1a'; ++i) {
+        if (disk[i] == '\r' && i + 1 < disk.size() && disk[i + 1] == '\n') {
+            continue;
+        }
+        text += disk[i];
+    }
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : text) {
+        piece += c;
+        if (c == '\n' || piece.size() == limit) {
+            pieces.push_back(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) {
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+TEST(TextReader, AgreesWithPlainReferenceWhereverLinesEnd) {
+    // The reader marks line ends 64 bytes at a time and refills its 64 KiB block when less
+    // than a line is left. Random lines put line ends at every place of those pieces, and a
+    // run of fixed lines in front moves a line end to each place just before the block's end.
+    std::mt19937 rng(14); // NOLINT(cert-msc32-c,cert-msc51-cpp): the same lines every run
+    std::uniform_int_distribution<std::size_t> length(0, 100);
+    std::uniform_int_distribution<int> percent(0, 99);
+    const std::string_view alphabet = "ab \t\r\r\n";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    constexpr std::size_t block = 65536;
+    test::scratch_dir dir;
+    std::array<std::size_t, 64> ends_in_piece{};
+    for (std::size_t before_end = 0; before_end < 85; ++before_end) {
+        std::string disk;
+        while (disk.size() + 84 < block - before_end) {
+            disk += std::string(80, 'f') + "\r\n";
+        }
+        disk += std::string(block - before_end - disk.size() - 2, 'g') + "\r\n";
+        while (disk.size() < 2 * block) {
+            std::string line(length(rng), 'x');
+            for (char& c : line) {
+                c = alphabet[pick(rng)];
+            }
+            disk += line + (percent(rng) < 80 ? "\r\n" : "\n");
+            ++ends_in_piece[(disk.size() - 1) % 64];
+        }
+        if (before_end % 10 == 0) {
+            disk += "tail\x1a"
+                    "after\r\n";
+        }
+        test::write_file(dir / "f", disk);
+        for (std::size_t limit : {std::size_t{80}, std::size_t{10}}) {
+            std::vector<std::string> want = reference_pieces(disk, limit);
+            ASSERT_EQ(view_lines(dir / "f", limit), want) << before_end << " before the end";
+            ASSERT_EQ(read_lines(dir / "f", limit), want) << before_end << " before the end";
+        }
+    }
+    for (std::size_t n : ends_in_piece) {
+        EXPECT_GT(n, 100U);
     }
 }
 
