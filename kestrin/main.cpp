@@ -10,6 +10,7 @@
 #include "text_file.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -83,22 +84,12 @@ bool store_date(console& con) {
     return s == file_status::ok;
 }
 
-// Shows text and opens nothing else; 1 when the console cannot take it.
-int show(std::string_view text) {
-    console con;
-    con.print(text);
-    return con.flush() ? 0 : 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     std::string_view option = sole_argument(argc, argv);
-    if (option == "--help") {
-        return show(help_text);
-    }
-    if (option == "--version") {
-        return show(version_text);
+    if (std::optional<int> status = answer_help_or_version(option, help_text, version_text)) {
+        return *status;
     }
     console con;
     directory_buffer logfile{};

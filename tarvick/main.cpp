@@ -10,6 +10,7 @@
 #include "tallies.h"
 #include "text_file.h"
 
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -63,13 +64,6 @@ int daily_run() {
     return ok ? 0 : 1;
 }
 
-// Shows text and opens nothing else; 1 when the console cannot take it.
-int show(std::string_view text) {
-    console con;
-    con.print(text);
-    return con.flush() ? 0 : 1;
-}
-
 int dry_run() {
     console con;
     bool ok = check_board(con);
@@ -81,11 +75,8 @@ int dry_run() {
 
 int main(int argc, char** argv) {
     std::string_view option = sole_argument(argc, argv);
-    if (option == "--help") {
-        return show(help_text);
-    }
-    if (option == "--version") {
-        return show(version_text);
+    if (std::optional<int> status = answer_help_or_version(option, help_text, version_text)) {
+        return *status;
     }
     if (option == "--check") {
         return dry_run();
