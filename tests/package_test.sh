@@ -15,13 +15,7 @@ if ! command -v dpkg-deb >/dev/null || ! command -v dpkg >/dev/null; then
     echo "dpkg-deb is not installed: the package is not checked"
     exit 77
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "$@"
-    exit 1
-}
+. "$(dirname "$0")/script_lib.sh"
 
 if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
     cat "$work/cpack.log"

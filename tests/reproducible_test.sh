@@ -13,13 +13,7 @@ if ! command -v dpkg-deb >/dev/null; then
     echo "dpkg-deb is not installed: the package is not checked"
     exit 77
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "$@"
-    exit 1
-}
+. "$(dirname "$0")/script_lib.sh"
 
 # The second build lies elsewhere and deeper, so that no path of the first can show.
 second=$work/elsewhere/build

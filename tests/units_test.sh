@@ -12,8 +12,7 @@ if ! command -v systemd-analyze >/dev/null; then
     echo "systemd-analyze is not installed: the units are not checked"
     exit 77
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/script_lib.sh"
 mkdir -p "$work/units" "$work/man/man1"
 cp "$page" "$work/man/man1/"
 # The web page line is checked as it reads once turned on.
