@@ -51,6 +51,57 @@ class text_reader {
         }
         return next_line_searched(limit);
     }
+    /// Hands each line that next_line(limit) would deliver to take, in order, until the data
+    /// is over; take sees each as a view like next_line's and must not read from this reader.
+    /// The lines whose ends are marked in the block cost a few instructions each, with the
+    /// reader's place kept in registers instead of in the object between lines.
+    template <class Take> void take_lines(std::size_t limit, Take&& take) {
+        // Every line of the quick path has a character besides its line end; shorter lines
+        // and a limit too small for them take the searched path.
+        constexpr std::size_t quick_min = 2;
+        while (fd_ >= 0 && limit >= quick_min) {
+            char* const block = block_.data();
+            const std::size_t len = len_;
+            char* start = block + pos_;
+            std::size_t at = lf_at_;
+            std::uint64_t bits = lf_bits_;
+            for (;;) {
+                if (bits == 0) {
+                    if (at + 2 * piece > len) {
+                        break;
+                    }
+                    at += piece;
+                    bits = line_ends_of(block + at);
+                    continue;
+                }
+                char* lf = block + at + static_cast<unsigned>(std::countr_zero(bits));
+                // A line of its line end alone has no character before it to test for a CR.
+                if (lf == start) {
+                    break;
+                }
+                auto n = static_cast<std::size_t>(lf - start);
+                std::size_t chars = n + static_cast<std::size_t>(lf[-1] != '\r');
+                if (chars - quick_min > limit - quick_min) {
+                    break;
+                }
+                start[chars - 1] = '\n';
+                bits &= bits - 1;
+                take(std::string_view{start, chars});
+                start = lf + 1;
+            }
+            pos_ = static_cast<std::size_t>(start - block);
+            lf_at_ = at;
+            lf_bits_ = bits;
+            std::string_view line = next_line_searched(limit);
+            if (line.empty()) {
+                return;
+            }
+            take(line);
+        }
+        for (std::string_view line; !(line = next_line(limit)).empty();) {
+            take(line);
+        }
+    }
     /// False when no line delivered since the last refill can hold a NUL byte, so a caller
     /// that ends a line's text at a NUL need not look for one; true means it may.
     bool may_hold_nul() const { return nul_; }

@@ -46,11 +46,33 @@ inline constexpr char connect_first = '@';
 inline constexpr char new_first = 'N';
 inline constexpr char error_mark = '!';
 line_kind classify_by_code(std::string_view line);
+
+// The first characters after which the kind needs the whole code: a blank (the code may
+// follow it) and the two that begin one. A table, so that the test is one lookup.
+constexpr std::array<bool, 256> make_code_firsts() {
+    std::array<bool, 256> set{};
+    for (char c : {' ', connect_first, new_first}) {
+        set[static_cast<unsigned char>(c)] = true;
+    }
+    return set;
+}
+inline constexpr std::array<bool, 256> code_first = make_code_firsts();
+
+inline bool told_by_first_two(std::string_view line) {
+    return line.size() > 1 && !code_first[static_cast<unsigned char>(line[0])];
+}
 } // namespace log_line_detail
+
+/// True for a line that classify calls other from its first two characters alone, as it does
+/// most lines; the scan passes them over without asking for their kind.
+inline bool is_plain(std::string_view line) {
+    using namespace log_line_detail;
+    return told_by_first_two(line) && line[1] != error_mark;
+}
 
 inline line_kind classify(std::string_view line) {
     using namespace log_line_detail;
-    if (line.size() > 1 && line[0] != ' ' && line[0] != connect_first && line[0] != new_first) {
+    if (told_by_first_two(line)) {
         return line[1] == error_mark ? line_kind::error : line_kind::other;
     }
     return classify_by_code(line);

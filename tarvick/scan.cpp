@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -105,8 +106,8 @@ void count_logoff(console& con, std::string_view line, run_tallies& t) {
     }
 }
 
-// Handles one log line; false when its entry could not be written. The line is never cut:
-// words and fields are views into it, so the entries quote it whole.
+// Handles one log line that is not plain; false when its entry could not be written. The line is
+// never cut: words and fields are views into it, so the entries quote it whole.
 bool handle_line(console& con, std::string_view line, run_tallies& t) {
     switch (classify(line)) {
     case line_kind::connect:
@@ -134,14 +135,24 @@ bool handle_line(console& con, std::string_view line, run_tallies& t) {
 
 bool scan_daily_log(console& con, text_reader& log, run_tallies& t) {
     bool ok = true;
+    // Lines are counted here and saturated into the tally where it is read, so the count
+    // stays in a register between lines.
+    std::uint64_t lines = static_cast<std::uint64_t>(t.line_count);
+    auto line_tally = [&] {
+        return lines < std::uint64_t{tally_max} ? static_cast<tally>(lines) : tally_max;
+    };
     // Each line is handled where the reader holds it, so no byte is copied on the way.
-    for (std::string_view line; !(line = log.next_line(line_max)).empty();) {
+    log.take_lines(line_max, [&](std::string_view line) {
         // A NUL ends the line's text; what follows it in this read is passed over.
         if (log.may_hold_nul()) {
             line = line.substr(0, line.find('\0'));
         }
-        ok &= handle_line(con, line, t);
-        tally_add(t.line_count, 1);
-    }
+        if (!is_plain(line)) {
+            t.line_count = line_tally();
+            ok &= handle_line(con, line, t);
+        }
+        ++lines;
+    });
+    t.line_count = line_tally();
     return ok;
 }
