@@ -52,54 +52,24 @@ class text_reader {
         return next_line_searched(limit);
     }
     /// Hands each line that next_line(limit) would deliver to take, in order, until the data
-    /// is over; take sees each as a view like next_line's and must not read from this reader.
-    /// The lines whose ends are marked in the block cost a few instructions each, with the
-    /// reader's place kept in registers instead of in the object between lines.
+    /// is over, as take(line, may_hold_nul()); take sees each line as a view like next_line's
+    /// and must not read from this reader. The lines whose ends are marked in the block cost
+    /// a few instructions each, with the reader's place kept in registers between lines.
     template <class Take> void take_lines(std::size_t limit, Take&& take) {
-        // Every line of the quick path has a character besides its line end; shorter lines
-        // and a limit too small for them take the searched path.
-        constexpr std::size_t quick_min = 2;
-        while (fd_ >= 0 && limit >= quick_min) {
-            char* const block = block_.data();
-            const std::size_t len = len_;
-            char* start = block + pos_;
-            std::size_t at = lf_at_;
-            std::uint64_t bits = lf_bits_;
-            for (;;) {
-                if (bits == 0) {
-                    if (at + 2 * piece > len) {
-                        break;
-                    }
-                    at += piece;
-                    bits = line_ends_of(block + at);
-                    continue;
-                }
-                char* lf = block + at + static_cast<unsigned>(std::countr_zero(bits));
-                // A line of its line end alone has no character before it to test for a CR.
-                if (lf == start) {
-                    break;
-                }
-                auto n = static_cast<std::size_t>(lf - start);
-                std::size_t chars = n + static_cast<std::size_t>(lf[-1] != '\r');
-                if (chars - quick_min > limit - quick_min) {
-                    break;
-                }
-                start[chars - 1] = '\n';
-                bits &= bits - 1;
-                take(std::string_view{start, chars});
-                start = lf + 1;
+        while (fd_ >= 0 && limit > quick_min) {
+            std::string_view line;
+            if (nul_) {
+                line = next_line(limit);
+            } else {
+                line = take_marked_lines(limit, take);
             }
-            pos_ = static_cast<std::size_t>(start - block);
-            lf_at_ = at;
-            lf_bits_ = bits;
-            std::string_view line = next_line_searched(limit);
             if (line.empty()) {
                 return;
             }
-            take(line);
+            take(line, nul_);
         }
         for (std::string_view line; !(line = next_line(limit)).empty();) {
-            take(line);
+            take(line, nul_);
         }
     }
     /// False when no line delivered since the last refill can hold a NUL byte, so a caller
@@ -109,6 +79,45 @@ class text_reader {
     bool close();
 
   private:
+    // The quick path of take_lines, for a block without a NUL: the lines whose ends are
+    // marked, then the next line the searched way, which it returns.
+    static constexpr std::size_t quick_min = 2;
+    template <class Take> std::string_view take_marked_lines(std::size_t limit, Take& take) {
+        char* const block = block_.data();
+        char* const end = block + len_;
+        char* start = block + pos_;
+        char* at = block + lf_at_; // the piece, or the block's end when none is marked
+        std::uint64_t bits = lf_bits_;
+        for (;;) {
+            if (bits == 0) {
+                // The next piece is marked only when it lies wholly within the data.
+                if (end - at < static_cast<std::ptrdiff_t>(2 * piece)) {
+                    break;
+                }
+                at += piece;
+                bits = line_ends_of(at);
+                continue;
+            }
+            char* lf = at + static_cast<std::uint32_t>(std::countr_zero(bits));
+            // Bytes before the line end: at least quick_min, so that the line has a character
+            // besides its line end and one before the line end to test for a CR, and few
+            // enough that the line fits the limit with or without its CR.
+            auto n = static_cast<std::size_t>(lf - start);
+            if (n - quick_min >= limit - quick_min) {
+                break;
+            }
+            std::size_t chars = n + static_cast<std::size_t>(lf[-1] != '\r');
+            start[chars - 1] = '\n';
+            bits &= bits - 1;
+            take(std::string_view{start, chars}, false);
+            start = lf + 1;
+        }
+        pos_ = static_cast<std::size_t>(start - block);
+        lf_at_ = static_cast<std::size_t>(at - block);
+        lf_bits_ = bits;
+        return next_line_searched(limit);
+    }
+
     bool fill(std::size_t want);
     std::string_view next_line_searched(std::size_t limit);
     std::size_t find_lf(std::size_t from, std::size_t to);

@@ -142,9 +142,9 @@ bool scan_daily_log(console& con, text_reader& log, run_tallies& t) {
         return lines < std::uint64_t{tally_max} ? static_cast<tally>(lines) : tally_max;
     };
     // Each line is handled where the reader holds it, so no byte is copied on the way.
-    log.take_lines(line_max, [&](std::string_view line) {
+    log.take_lines(line_max, [&](std::string_view line, bool may_hold_nul) {
         // A NUL ends the line's text; what follows it in this read is passed over.
-        if (log.may_hold_nul()) {
+        if (may_hold_nul) {
             line = line.substr(0, line.find('\0'));
         }
         if (!is_plain(line)) {

@@ -43,9 +43,10 @@ std::vector<std::string> taken_lines(const std::filesystem::path& p, std::size_t
     text_reader in;
     EXPECT_TRUE(in.open(p.string().c_str()));
     std::vector<std::string> lines;
-    in.take_lines(limit, [&](std::string_view l) {
+    in.take_lines(limit, [&](std::string_view l, bool may_hold_nul) {
         lines.emplace_back(l);
-        if (nul_flagged != nullptr && in.may_hold_nul()) {
+        EXPECT_EQ(may_hold_nul, in.may_hold_nul());
+        if (nul_flagged != nullptr && may_hold_nul) {
             ++*nul_flagged;
         }
     });
