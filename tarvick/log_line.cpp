@@ -25,6 +25,7 @@ static_assert(connect[0] == disconnect[0] && new_start[0] == new_user[0]);
 static_assert(connect.size() == 1 && new_start.size() == 1 && disconnect.size() == 2 &&
               new_user.size() == 2);
 static_assert(connect[0] == log_line_detail::connect_first &&
+              disconnect[1] == log_line_detail::disconnect_second &&
               new_start[0] == log_line_detail::new_first &&
               any_error[0] == log_line_detail::error_mark);
 
@@ -501,6 +502,13 @@ std::size_t rate_row(std::string_view speed) {
     return row < rate.size() && rate[row].size() == speed.size() && same_text(rate[row], speed)
                ? row
                : rate.size();
+}
+
+std::size_t connect_rate_row(std::string_view line) {
+    // Word 7 by a fixed count of starts passed, which the compiler unrolls.
+    constexpr std::size_t speed_word = 7;
+    return rate_row(is_short(line) ? short_word_at(line, speed_word)
+                                   : long_word_at(line, speed_word));
 }
 
 void capture_name(std::string_view line, std::array<char, username_size>& name) {

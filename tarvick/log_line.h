@@ -24,6 +24,9 @@ std::string_view word_at(std::string_view line, std::size_t n);
 /// there is none.
 std::size_t rate_row(std::string_view speed);
 
+/// The row of rate of a connect line's speed, its word 7: rate_row(word_at(line, 7)).
+std::size_t connect_rate_row(std::string_view line);
+
 /// The name of a new-user name line: everything from its fourth field on, fields separated by
 /// blanks and "@", kept in name with its line end; a longer name is cut to fit and keeps the
 /// line end it had.
@@ -45,6 +48,7 @@ namespace log_line_detail {
 inline constexpr char connect_first = '@';
 inline constexpr char new_first = 'N';
 inline constexpr char error_mark = '!';
+inline constexpr char disconnect_second = '-';
 line_kind classify_by_code(std::string_view line);
 
 // The first characters after which the kind needs the whole code: a blank (the code may
@@ -74,6 +78,15 @@ inline line_kind classify(std::string_view line) {
     using namespace log_line_detail;
     if (told_by_first_two(line)) {
         return line[1] == error_mark ? line_kind::error : line_kind::other;
+    }
+    // A connect and a logoff line, one of each a call, as they stand at the start of a line.
+    if (line.size() > 2 && line[0] == connect_first) {
+        if (line[1] == ' ') {
+            return line_kind::connect;
+        }
+        if (line[1] == disconnect_second && line[2] == ' ') {
+            return line_kind::logoff;
+        }
     }
     return classify_by_code(line);
 }

@@ -87,7 +87,7 @@ bool append_error_entry(console& con, tally line_number, tally error_number,
 void count_connect(std::string_view line, run_tallies& t) {
     tally_add(t.connection, 1);
     // A speed that carries the line end is not in the table, so it counts no speed.
-    std::size_t row = rate_row(word_at(line, 7));
+    std::size_t row = connect_rate_row(line);
     if (row < rate.size()) {
         tally_add(t.connect_rate[row], 1);
     }
