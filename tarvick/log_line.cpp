@@ -375,9 +375,14 @@ std::size_t short_logoff_values(std::string_view line, std::span<tally> values) 
     if (run_starts == starts && (three & (digits << 3) & (digits << 4)) == 0) {
         std::uint64_t run_ends = digits & ~(digits >> 1);
         for (; run_ends != 0 && count < values.size(); run_ends &= run_ends - 1) {
-            auto last = static_cast<std::size_t>(std::countr_zero(run_ends));
-            unsigned hundreds = (three >> last) & 1;
-            values[count++] = two[2 + last] + static_cast<tally>(hundreds * 100 * two[last]);
+            auto last = static_cast<std::uint32_t>(std::countr_zero(run_ends));
+            tally value = two[2 + last];
+            // Runs of three or four digits are few, so they are tested for rather than
+            // computed for every run.
+            if (((three >> last) & 1) != 0) {
+                value += 100 * two[last];
+            }
+            values[count++] = value;
         }
         return count;
     }
