@@ -108,7 +108,8 @@ void count_logoff(console& con, std::string_view line, run_tallies& t) {
 
 // Handles one log line that is not plain; false when its entry could not be written. The line is
 // never cut: words and fields are views into it, so the entries quote it whole.
-bool handle_line(console& con, std::string_view line, run_tallies& t) {
+[[gnu::always_inline]] inline bool handle_line(console& con, std::string_view line,
+                                               run_tallies& t) {
     switch (classify(line)) {
     case line_kind::connect:
         count_connect(line, t);
