@@ -93,7 +93,8 @@ void count_connect(std::string_view line, run_tallies& t) {
     }
 }
 
-void count_logoff(console& con, std::string_view line, run_tallies& t) {
+[[gnu::always_inline]] inline void count_logoff(console& con, std::string_view line,
+                                                run_tallies& t) {
     // The sysop's own session still shows its mark, but none of its figures count.
     con.print(progress_mark);
     // Fields past the last slot are shown nowhere, so they are not looked for.
@@ -107,7 +108,8 @@ void count_logoff(console& con, std::string_view line, run_tallies& t) {
 }
 
 // Handles one log line that is not plain; false when its entry could not be written. The line is
-// never cut: words and fields are views into it, so the entries quote it whole.
+// never cut: words and fields are views into it, so the entries quote it whole. It is part of
+// the scan's loop, whose registers are saved once, rather than a call that saves its own.
 [[gnu::always_inline]] inline bool handle_line(console& con, std::string_view line,
                                                run_tallies& t) {
     switch (classify(line)) {
