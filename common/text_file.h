@@ -79,9 +79,10 @@ class text_reader {
     bool close();
 
   private:
+    // The fewest bytes before its line end that a line of the quick path has.
+    static constexpr std::size_t quick_min = 2;
     // The quick path of take_lines, for a block without a NUL: the lines whose ends are
     // marked, then the next line the searched way, which it returns.
-    static constexpr std::size_t quick_min = 2;
     template <class Take> std::string_view take_marked_lines(std::size_t limit, Take& take) {
         char* const block = block_.data();
         char* const end = block + len_;
