@@ -5,6 +5,7 @@
 #include "text_file.h"
 
 #include <cstdio>
+#include <string_view>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -18,9 +19,7 @@ int main(int argc, char** argv) {
     }
     // The scan asks for at most 80 characters a line.
     unsigned long long lines = 0;
-    while (!in.next_line(80).empty()) {
-        ++lines;
-    }
+    in.take_lines(80, [&](std::string_view, bool) { ++lines; });
     (void)std::printf("%llu\n", lines);
     return in.close() ? 0 : 1;
 }

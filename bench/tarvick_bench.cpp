@@ -65,9 +65,7 @@ void bm_read_lines(benchmark::State& state, const bench_setup& s) {
             return;
         }
         std::size_t lines = 0;
-        while (!log.next_line(line_chars).empty()) {
-            ++lines;
-        }
+        log.take_lines(line_chars, [&](std::string_view, bool) { ++lines; });
         benchmark::DoNotOptimize(lines);
         log.close();
     }

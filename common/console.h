@@ -17,13 +17,22 @@ class console {
     console& operator=(const console&) = delete;
     ~console();
 
-    void print(std::string_view bytes);
+    void print(std::string_view bytes) {
+        // One byte bound for the buffer, as each progress mark of the scan is, is queued here
+        // without a call. An LF goes the whole way, since on Windows it becomes CR LF.
+        if (bytes.size() == 1 && !terminal_ && len_ < buffer_.size() && bytes[0] != '\n') {
+            buffer_[len_++] = bytes[0];
+            return;
+        }
+        print_any(bytes);
+    }
     /// Blanks the screen and puts the cursor at the top-left corner.
     void clear_screen();
     /// Writes what is buffered; false when any console write has failed.
     bool flush();
 
   private:
+    void print_any(std::string_view bytes);
     void emit(std::string_view bytes);
 
     int fd_;

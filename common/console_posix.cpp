@@ -32,7 +32,7 @@ void console::emit(std::string_view bytes) {
     }
 }
 
-void console::print(std::string_view bytes) {
+void console::print_any(std::string_view bytes) {
     if (!terminal_) {
         emit(bytes);
         return;

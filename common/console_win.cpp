@@ -40,7 +40,7 @@ void console::emit(std::string_view bytes) {
 
 // On a console the bytes are characters of code page 437, whatever code page the console has:
 // the wide API shows them through the project's one table, at once.
-void console::print(std::string_view bytes) {
+void console::print_any(std::string_view bytes) {
     if (!terminal_) {
         emit(bytes);
         return;

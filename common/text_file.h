@@ -51,6 +51,27 @@ class text_reader {
         }
         return next_line_searched(limit);
     }
+    /// Hands each line that next_line(limit) would deliver to take, in order, until the data
+    /// is over, as take(line, may_hold_nul()); take sees each line as a view like next_line's
+    /// and must not read from this reader. The lines whose ends are marked in the block cost
+    /// a few instructions each, with the reader's place kept in registers between lines.
+    template <class Take> void take_lines(std::size_t limit, Take&& take) {
+        while (fd_ >= 0 && limit > quick_min) {
+            std::string_view line;
+            if (nul_) {
+                line = next_line(limit);
+            } else {
+                line = take_marked_lines(limit, take);
+            }
+            if (line.empty()) {
+                return;
+            }
+            take(line, nul_);
+        }
+        for (std::string_view line; !(line = next_line(limit)).empty();) {
+            take(line, nul_);
+        }
+    }
     /// False when no line delivered since the last refill can hold a NUL byte, so a caller
     /// that ends a line's text at a NUL need not look for one; true means it may.
     bool may_hold_nul() const { return nul_; }
@@ -58,6 +79,46 @@ class text_reader {
     bool close();
 
   private:
+    // The fewest bytes before its line end that a line of the quick path has.
+    static constexpr std::size_t quick_min = 2;
+    // The quick path of take_lines, for a block without a NUL: the lines whose ends are
+    // marked, then the next line the searched way, which it returns.
+    template <class Take> std::string_view take_marked_lines(std::size_t limit, Take& take) {
+        char* const block = block_.data();
+        char* const end = block + len_;
+        char* start = block + pos_;
+        char* at = block + lf_at_; // the piece, or the block's end when none is marked
+        std::uint64_t bits = lf_bits_;
+        for (;;) {
+            if (bits == 0) {
+                // The next piece is marked only when it lies wholly within the data.
+                if (end - at < static_cast<std::ptrdiff_t>(2 * piece)) {
+                    break;
+                }
+                at += piece;
+                bits = line_ends_of(at);
+                continue;
+            }
+            char* lf = at + static_cast<std::uint32_t>(std::countr_zero(bits));
+            // Bytes before the line end: at least quick_min, so that the line has a character
+            // besides its line end and one before the line end to test for a CR, and few
+            // enough that the line fits the limit with or without its CR.
+            auto n = static_cast<std::size_t>(lf - start);
+            if (n - quick_min >= limit - quick_min) {
+                break;
+            }
+            std::size_t chars = n + static_cast<std::size_t>(lf[-1] != '\r');
+            start[chars - 1] = '\n';
+            bits &= bits - 1;
+            take(std::string_view{start, chars}, false);
+            start = lf + 1;
+        }
+        pos_ = static_cast<std::size_t>(start - block);
+        lf_at_ = static_cast<std::size_t>(at - block);
+        lf_bits_ = bits;
+        return next_line_searched(limit);
+    }
+
     bool fill(std::size_t want);
     std::string_view next_line_searched(std::size_t limit);
     std::size_t find_lf(std::size_t from, std::size_t to);

@@ -68,6 +68,22 @@ void check_view_read(std::string_view decoded, std::size_t limit) {
     fuzz::check(in.close(), "a clean read closes cleanly");
 }
 
+// take_lines, which hands the same views out in bulk, with the NUL flag of each.
+void check_bulk_read(std::string_view decoded, std::size_t limit) {
+    std::string_view rest = decoded;
+    text_reader in;
+    fuzz::check(in.open(file), "a regular file opens");
+    in.take_lines(limit, [&](std::string_view piece, bool may_hold_nul) {
+        fuzz::check(may_hold_nul == in.may_hold_nul(), "each line is told the reader's NUL flag");
+        fuzz::check(may_hold_nul || piece.find('\0') == std::string_view::npos,
+                    "a line with a NUL comes flagged");
+        check_piece(piece, rest, limit);
+    });
+    fuzz::check(rest.empty(), "every line of the decoded text delivered in bulk");
+    fuzz::check(in.next_line(limit).empty(), "the end of the data stays the end");
+    fuzz::check(in.close(), "a clean read closes cleanly");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -86,5 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string decoded = fuzz::decode_dos(disk);
     check_copying_read(decoded, limit);
     check_view_read(decoded, limit);
+    check_bulk_read(decoded, limit);
     return 0;
 }

@@ -25,6 +25,7 @@ static_assert(connect[0] == disconnect[0] && new_start[0] == new_user[0]);
 static_assert(connect.size() == 1 && new_start.size() == 1 && disconnect.size() == 2 &&
               new_user.size() == 2);
 static_assert(connect[0] == log_line_detail::connect_first &&
+              disconnect[1] == log_line_detail::disconnect_second &&
               new_start[0] == log_line_detail::new_first &&
               any_error[0] == log_line_detail::error_mark);
 
@@ -374,9 +375,14 @@ std::size_t short_logoff_values(std::string_view line, std::span<tally> values) 
     if (run_starts == starts && (three & (digits << 3) & (digits << 4)) == 0) {
         std::uint64_t run_ends = digits & ~(digits >> 1);
         for (; run_ends != 0 && count < values.size(); run_ends &= run_ends - 1) {
-            auto last = static_cast<std::size_t>(std::countr_zero(run_ends));
-            unsigned hundreds = (three >> last) & 1;
-            values[count++] = two[2 + last] + static_cast<tally>(hundreds * 100 * two[last]);
+            auto last = static_cast<std::uint32_t>(std::countr_zero(run_ends));
+            tally value = two[2 + last];
+            // Runs of three or four digits are few, so they are tested for rather than
+            // computed for every run.
+            if (((three >> last) & 1) != 0) {
+                value += 100 * two[last];
+            }
+            values[count++] = value;
         }
         return count;
     }
@@ -501,6 +507,13 @@ std::size_t rate_row(std::string_view speed) {
     return row < rate.size() && rate[row].size() == speed.size() && same_text(rate[row], speed)
                ? row
                : rate.size();
+}
+
+std::size_t connect_rate_row(std::string_view line) {
+    // Word 7 by a fixed count of starts passed, which the compiler unrolls.
+    constexpr std::size_t speed_word = 7;
+    return rate_row(is_short(line) ? short_word_at(line, speed_word)
+                                   : long_word_at(line, speed_word));
 }
 
 void capture_name(std::string_view line, std::array<char, username_size>& name) {

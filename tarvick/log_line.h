@@ -24,6 +24,9 @@ std::string_view word_at(std::string_view line, std::size_t n);
 /// there is none.
 std::size_t rate_row(std::string_view speed);
 
+/// The row of rate of a connect line's speed, its word 7: rate_row(word_at(line, 7)).
+std::size_t connect_rate_row(std::string_view line);
+
 /// The name of a new-user name line: everything from its fourth field on, fields separated by
 /// blanks and "@", kept in name with its line end; a longer name is cut to fit and keeps the
 /// line end it had.
@@ -45,13 +48,45 @@ namespace log_line_detail {
 inline constexpr char connect_first = '@';
 inline constexpr char new_first = 'N';
 inline constexpr char error_mark = '!';
+inline constexpr char disconnect_second = '-';
 line_kind classify_by_code(std::string_view line);
+
+// The first characters after which the kind needs the whole code: a blank (the code may
+// follow it) and the two that begin one. A table, so that the test is one lookup.
+constexpr std::array<bool, 256> make_code_firsts() {
+    std::array<bool, 256> set{};
+    for (char c : {' ', connect_first, new_first}) {
+        set[static_cast<unsigned char>(c)] = true;
+    }
+    return set;
+}
+inline constexpr std::array<bool, 256> code_first = make_code_firsts();
+
+inline bool told_by_first_two(std::string_view line) {
+    return line.size() > 1 && !code_first[static_cast<unsigned char>(line[0])];
+}
 } // namespace log_line_detail
+
+/// True for a line that classify calls other from its first two characters alone, as it does
+/// most lines; the scan passes them over without asking for their kind.
+inline bool is_plain(std::string_view line) {
+    using namespace log_line_detail;
+    return told_by_first_two(line) && line[1] != error_mark;
+}
 
 inline line_kind classify(std::string_view line) {
     using namespace log_line_detail;
-    if (line.size() > 1 && line[0] != ' ' && line[0] != connect_first && line[0] != new_first) {
+    if (told_by_first_two(line)) {
         return line[1] == error_mark ? line_kind::error : line_kind::other;
+    }
+    // A connect and a logoff line, one of each a call, as they stand at the start of a line.
+    if (line.size() > 2 && line[0] == connect_first) {
+        if (line[1] == ' ') {
+            return line_kind::connect;
+        }
+        if (line[1] == disconnect_second && line[2] == ' ') {
+            return line_kind::logoff;
+        }
     }
     return classify_by_code(line);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -86,13 +87,14 @@ bool append_error_entry(console& con, tally line_number, tally error_number,
 void count_connect(std::string_view line, run_tallies& t) {
     tally_add(t.connection, 1);
     // A speed that carries the line end is not in the table, so it counts no speed.
-    std::size_t row = rate_row(word_at(line, 7));
+    std::size_t row = connect_rate_row(line);
     if (row < rate.size()) {
         tally_add(t.connect_rate[row], 1);
     }
 }
 
-void count_logoff(console& con, std::string_view line, run_tallies& t) {
+[[gnu::always_inline]] inline void count_logoff(console& con, std::string_view line,
+                                                run_tallies& t) {
     // The sysop's own session still shows its mark, but none of its figures count.
     con.print(progress_mark);
     // Fields past the last slot are shown nowhere, so they are not looked for.
@@ -105,9 +107,11 @@ void count_logoff(console& con, std::string_view line, run_tallies& t) {
     }
 }
 
-// Handles one log line; false when its entry could not be written. The line is never cut:
-// words and fields are views into it, so the entries quote it whole.
-bool handle_line(console& con, std::string_view line, run_tallies& t) {
+// Handles one log line that is not plain; false when its entry could not be written. The line is
+// never cut: words and fields are views into it, so the entries quote it whole. It is part of
+// the scan's loop, whose registers are saved once, rather than a call that saves its own.
+[[gnu::always_inline]] inline bool handle_line(console& con, std::string_view line,
+                                               run_tallies& t) {
     switch (classify(line)) {
     case line_kind::connect:
         count_connect(line, t);
@@ -134,14 +138,24 @@ bool handle_line(console& con, std::string_view line, run_tallies& t) {
 
 bool scan_daily_log(console& con, text_reader& log, run_tallies& t) {
     bool ok = true;
+    // Lines are counted here and saturated into the tally where it is read, so the count
+    // stays in a register between lines.
+    std::uint64_t lines = static_cast<std::uint64_t>(t.line_count);
+    auto line_tally = [&] {
+        return lines < std::uint64_t{tally_max} ? static_cast<tally>(lines) : tally_max;
+    };
     // Each line is handled where the reader holds it, so no byte is copied on the way.
-    for (std::string_view line; !(line = log.next_line(line_max)).empty();) {
+    log.take_lines(line_max, [&](std::string_view line, bool may_hold_nul) {
         // A NUL ends the line's text; what follows it in this read is passed over.
-        if (log.may_hold_nul()) {
+        if (may_hold_nul) {
             line = line.substr(0, line.find('\0'));
         }
-        ok &= handle_line(con, line, t);
-        tally_add(t.line_count, 1);
-    }
+        if (!is_plain(line)) {
+            t.line_count = line_tally();
+            ok &= handle_line(con, line, t);
+        }
+        ++lines;
+    });
+    t.line_count = line_tally();
     return ok;
 }

@@ -279,6 +279,7 @@ void expect_pieces_as_references(std::string_view line) {
     }
     std::string speed = ref_word(line, 7);
     EXPECT_EQ(rate_row(speed), ref_rate_row(speed));
+    EXPECT_EQ(connect_rate_row(line), ref_rate_row(speed));
     std::array<tally, logoff_slots> values{};
     std::size_t count = logoff_values(line, values);
     EXPECT_EQ(std::vector<tally>(values.begin(), values.begin() + count), ref_logoff(line));

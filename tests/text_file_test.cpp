@@ -37,6 +37,24 @@ std::vector<std::string> view_lines(const std::filesystem::path& p, std::size_t 
     return lines;
 }
 
+// The same pieces handed out in bulk, with the NUL flag as it stood for each.
+std::vector<std::string> taken_lines(const std::filesystem::path& p, std::size_t limit,
+                                     std::size_t* nul_flagged = nullptr) {
+    text_reader in;
+    EXPECT_TRUE(in.open(p.string().c_str()));
+    std::vector<std::string> lines;
+    in.take_lines(limit, [&](std::string_view l, bool may_hold_nul) {
+        lines.emplace_back(l);
+        EXPECT_EQ(may_hold_nul, in.may_hold_nul());
+        if (nul_flagged != nullptr && may_hold_nul) {
+            ++*nul_flagged;
+        }
+    });
+    EXPECT_TRUE(in.next_line(limit).empty());
+    EXPECT_TRUE(in.close());
+    return lines;
+}
+
 struct line_case {
     const char* name;
     std::string disk;
@@ -101,6 +119,7 @@ TEST(TextReader, LinesFromDosText) {
         test::write_file(dir / "f", c.disk);
         EXPECT_EQ(read_lines(dir / "f", c.limit), c.lines) << c.name;
         EXPECT_EQ(view_lines(dir / "f", c.limit), c.lines) << c.name << ", in place";
+        EXPECT_EQ(taken_lines(dir / "f", c.limit), c.lines) << c.name << ", in bulk";
     }
 }
 
@@ -193,6 +212,16 @@ TEST(TextReader, NoticesEveryNulItDelivers) {
         }
         EXPECT_GT(with_nul, 5U) << "every " << c.every;
         EXPECT_EQ(sure_without > 0, c.some_sure_without) << "every " << c.every;
+        // In bulk, the flag stands for each line as it is handed out.
+        std::size_t flagged = 0;
+        std::vector<std::string> taken = taken_lines(dir / "f", 80, &flagged);
+        std::size_t taken_with_nul = 0;
+        for (const std::string& l : taken) {
+            taken_with_nul += l.find('\0') != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(taken_with_nul, with_nul) << "every " << c.every;
+        EXPECT_GE(flagged, with_nul) << "every " << c.every;
+        EXPECT_EQ(flagged < taken.size(), c.some_sure_without) << "every " << c.every;
     }
 }
 
@@ -252,9 +281,10 @@ TEST(TextReader, AgreesWithPlainReferenceWhereverLinesEnd) {
                     "after\r\n";
         }
         test::write_file(dir / "f", disk);
-        for (std::size_t limit : {std::size_t{80}, std::size_t{10}}) {
+        for (std::size_t limit : {std::size_t{80}, std::size_t{10}, std::size_t{2}}) {
             std::vector<std::string> want = reference_pieces(disk, limit);
             ASSERT_EQ(view_lines(dir / "f", limit), want) << before_end << " before the end";
+            ASSERT_EQ(taken_lines(dir / "f", limit), want) << before_end << " before the end";
             ASSERT_EQ(read_lines(dir / "f", limit), want) << before_end << " before the end";
         }
     }
