@@ -1,7 +1,6 @@
 #include "console.h"
 
 #include "cp437.h"
-#include "sys_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,10 +13,6 @@ constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J";
 } // namespace
 
 console::console(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {}
-
-console::~console() {
-    flush();
-}
 
 // Queues bytes; on a terminal the caller flushes after each print.
 void console::emit(std::string_view bytes) {
@@ -55,12 +50,4 @@ void console::clear_screen() {
         emit(clear_sequence);
         flush();
     }
-}
-
-bool console::flush() {
-    if (len_ > 0 && !failed_ && !write_all(fd_, buffer_.data(), len_)) {
-        failed_ = true;
-    }
-    len_ = 0;
-    return !failed_;
 }

@@ -1,7 +1,6 @@
 #include "console.h"
 
 #include "cp437.h"
-#include "sys_file.h"
 #include "sys_file_win.h"
 
 #include <windows.h>
@@ -20,10 +19,6 @@ constexpr std::size_t wide_chunk = 512;
 } // namespace
 
 console::console(int fd) : fd_(fd), terminal_(is_console(fd)) {}
-
-console::~console() {
-    flush();
-}
 
 // Queues bytes for a redirected console, each LF as CR LF, as DOS text mode wrote them.
 void console::emit(std::string_view bytes) {
@@ -80,12 +75,4 @@ void console::clear_screen() {
         SetConsoleCursorPosition(h, home) == 0) {
         failed_ = true;
     }
-}
-
-bool console::flush() {
-    if (len_ > 0 && !failed_ && !write_all(fd_, buffer_.data(), len_)) {
-        failed_ = true;
-    }
-    len_ = 0;
-    return !failed_;
 }
