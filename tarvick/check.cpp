@@ -3,6 +3,7 @@
 #include "bulletins.h"
 #include "control.h"
 #include "file_probe.h"
+#include "log_figures.h"
 #include "scan.h"
 #include "text_file.h"
 
@@ -42,6 +43,25 @@ constexpr std::string_view line_end = "\n";
 constexpr std::string_view quote = "\"";
 constexpr std::string_view all_found = "A run would find everything it needs.\n";
 constexpr std::string_view not_all_found = "A run would not find everything it needs.\n";
+
+constexpr std::string_view calls_label = "Calls";
+constexpr std::string_view charted_head = ", the speed chart shows ";
+constexpr std::string_view charted_tail = " of them\n";
+constexpr std::string_view no_row_label = "No chart row";
+constexpr std::string_view call_one = " call";
+constexpr std::string_view call_many = " calls";
+constexpr std::string_view last_word_note = ", the last word of its line";
+constexpr std::string_view no_word_7 = "(no word 7) ";
+constexpr std::string_view blank = " ";
+constexpr std::string_view more_head = "and ";
+constexpr std::string_view more_one = " more word\n";
+constexpr std::string_view more_many = " more words\n";
+constexpr std::string_view logoff_label = "Logoff lines";
+constexpr std::string_view new_users_label = "New users";
+constexpr std::string_view errors_label = "Error lines";
+constexpr std::string_view none = "";
+// The speed words shown one a line, most common first; the rest are only counted.
+constexpr std::size_t words_shown = 10;
 
 // Pieces the size of a scan's reads: any size would do for counting line ends.
 constexpr std::size_t piece_max = 80;
@@ -87,6 +107,58 @@ bool report_control_file(console& con, std::string_view label, file_status s,
     return s == file_status::ok;
 }
 
+// What tonight's run would count in the log as it stands, through the run's own scan: the calls
+// and how many the speed chart shows, the speed words it has no row for, the logoff lines, the
+// new users and the error lines.
+void report_tonight(console& con, const char* path) {
+    run_tallies t;
+    log_extras extras;
+    speed_words words;
+    counting_sink sink(extras, words, nullptr);
+    if (count_log(path, t, sink) != file_status::ok) {
+        return; // the log was read just now; what changed since shows in tonight's run
+    }
+    std::uint64_t charted = 0;
+    for (tally calls : t.connect_rate) {
+        charted += static_cast<std::uint64_t>(calls);
+    }
+    print_label(con, calls_label);
+    print_count(con, static_cast<std::uint64_t>(t.connection), none, none);
+    con.print(charted_head);
+    print_count(con, charted, charted_tail, charted_tail);
+
+    std::array<const speed_words::entry*, words_shown> shown{};
+    std::size_t n = words.most_common(shown);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == 0) {
+            print_label(con, no_row_label);
+        } else {
+            con.print(padding);
+        }
+        speed_word_view v = view_speed_word(shown[i]->text());
+        if (v.missing) {
+            con.print(no_word_7);
+        } else {
+            print_quoted(con, v.word);
+            con.print(blank);
+        }
+        print_count(con, shown[i]->calls, call_one, call_many);
+        con.print(v.last_word ? last_word_note : none);
+        con.print(line_end);
+    }
+    if (words.all().size() > n) {
+        con.print(padding);
+        con.print(more_head);
+        print_count(con, words.all().size() - n, more_one, more_many);
+    }
+    print_label(con, logoff_label);
+    print_count(con, extras.logoff_lines, line_end, line_end);
+    print_label(con, new_users_label);
+    print_count(con, static_cast<std::uint64_t>(t.new_num), line_end, line_end);
+    print_label(con, errors_label);
+    print_count(con, static_cast<std::uint64_t>(t.errors), line_end, line_end);
+}
+
 // Opens the daily log as the run does and counts its lines, up to a Ctrl-Z as the run reads
 // it; a last line without a line end counts too.
 bool report_daily_log(console& con, const char* path) {
@@ -112,6 +184,7 @@ bool report_daily_log(console& con, const char* path) {
     std::optional<std::uint64_t> size = file_size(path);
     print_count(con, size.value_or(0), byte_one, byte_many);
     print_count(con, lines, line_one, line_many);
+    report_tonight(con, path);
     return true;
 }
 

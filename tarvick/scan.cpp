@@ -84,19 +84,57 @@ bool append_error_entry(console& con, tally line_number, tally error_number,
                         fill(buf, error_entry, {line_number, error_number}, line));
 }
 
-void count_connect(std::string_view line, run_tallies& t) {
+// The daily run's sink: each entry appended to its file with its own open and close.
+class entry_files final : public scan_sink {
+  public:
+    explicit entry_files(console& con) : con_(con) { marks = &con; }
+
+    bool new_user(std::string_view name) override { return append_new_user_entry(con_, name); }
+    bool error_line(tally line_number, tally error_number, std::string_view line) override {
+        return append_error_entry(con_, line_number, error_number, line);
+    }
+    void unknown_speed(std::string_view /*word*/) override {}
+    void logoff_line() override {}
+
+  private:
+    console& con_;
+};
+
+// What goes to the sink is rare, so it is kept out of the scan's loop, whose code stays small.
+[[gnu::noinline]] void pass_unknown_speed(scan_sink& sink, std::string_view line) {
+    sink.unknown_speed(word_at(line, 7));
+}
+
+[[gnu::noinline]] bool pass_new_user(scan_sink& sink, run_tallies& t) {
+    tally_add(t.new_num, 1);
+    return sink.new_user(t.username.data());
+}
+
+[[gnu::noinline]] bool pass_error_line(scan_sink& sink, std::string_view line, run_tallies& t) {
+    tally_add(t.errors, 1);
+    return sink.error_line(t.line_count, t.errors, line);
+}
+
+void count_connect(std::string_view line, run_tallies& t, scan_sink& sink) {
     tally_add(t.connection, 1);
     // A speed that carries the line end is not in the table, so it counts no speed.
     std::size_t row = connect_rate_row(line);
     if (row < rate.size()) {
         tally_add(t.connect_rate[row], 1);
+    } else {
+        pass_unknown_speed(sink, line);
     }
 }
 
-[[gnu::always_inline]] inline void count_logoff(console& con, std::string_view line,
-                                                run_tallies& t) {
+template <bool with_marks>
+[[gnu::always_inline]] inline void count_logoff(scan_sink& sink, console* marks,
+                                                std::string_view line, run_tallies& t) {
     // The sysop's own session still shows its mark, but none of its figures count.
-    con.print(progress_mark);
+    if constexpr (with_marks) {
+        marks->print(progress_mark);
+    } else {
+        sink.logoff_line();
+    }
     // Fields past the last slot are shown nowhere, so they are not looked for.
     std::array<tally, logoff_slots> values{};
     counted_logoff_values(line, values);
@@ -110,23 +148,22 @@ void count_connect(std::string_view line, run_tallies& t) {
 // Handles one log line that is not plain; false when its entry could not be written. The line is
 // never cut: words and fields are views into it, so the entries quote it whole. It is part of
 // the scan's loop, whose registers are saved once, rather than a call that saves its own.
-[[gnu::always_inline]] inline bool handle_line(console& con, std::string_view line,
-                                               run_tallies& t) {
+template <bool with_marks>
+[[gnu::always_inline]] inline bool handle_line(scan_sink& sink, console* marks,
+                                               std::string_view line, run_tallies& t) {
     switch (classify(line)) {
     case line_kind::connect:
-        count_connect(line, t);
+        count_connect(line, t, sink);
         break;
     case line_kind::new_name:
         capture_name(line, t.username);
         break;
     case line_kind::new_user:
-        tally_add(t.new_num, 1);
-        return append_new_user_entry(con, t.username.data());
+        return pass_new_user(sink, t);
     case line_kind::error:
-        tally_add(t.errors, 1);
-        return append_error_entry(con, t.line_count, t.errors, line);
+        return pass_error_line(sink, line, t);
     case line_kind::logoff:
-        count_logoff(con, line, t);
+        count_logoff<with_marks>(sink, marks, line, t);
         break;
     case line_kind::other:
         break;
@@ -134,10 +171,11 @@ void count_connect(std::string_view line, run_tallies& t) {
     return true;
 }
 
-} // namespace
-
-bool scan_daily_log(console& con, text_reader& log, run_tallies& t) {
+// The loop, once with the progress marks and once without, so that neither asks on every
+// logoff line whether it shows them.
+template <bool with_marks> bool scan_lines(text_reader& log, run_tallies& t, scan_sink& sink) {
     bool ok = true;
+    console* const marks = with_marks ? sink.marks : nullptr;
     // Lines are counted here and saturated into the tally where it is read, so the count
     // stays in a register between lines.
     std::uint64_t lines = static_cast<std::uint64_t>(t.line_count);
@@ -152,10 +190,21 @@ bool scan_daily_log(console& con, text_reader& log, run_tallies& t) {
         }
         if (!is_plain(line)) {
             t.line_count = line_tally();
-            ok &= handle_line(con, line, t);
+            ok &= handle_line<with_marks>(sink, marks, line, t);
         }
         ++lines;
     });
     t.line_count = line_tally();
     return ok;
+}
+
+} // namespace
+
+bool scan_log(text_reader& log, run_tallies& t, scan_sink& sink) {
+    return sink.marks != nullptr ? scan_lines<true>(log, t, sink) : scan_lines<false>(log, t, sink);
+}
+
+bool scan_daily_log(console& con, text_reader& log, run_tallies& t) {
+    entry_files sink(con);
+    return scan_log(log, t, sink);
 }

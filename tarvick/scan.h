@@ -6,9 +6,42 @@
 #include "tallies.h"
 #include "text_file.h"
 
+#include <string_view>
+
 /// The error list, which every run appends to and none empties.
 inline constexpr const char* error_file = "error.asc";
 
-/// Reads log to the end of its data and fills t; false when an entry file could not be
-/// opened or written (each failed open is reported on the console).
+/// Where a scan hands on what it meets besides the tallies, at the moment its line is read: the
+/// daily run writes the entry files, a report or a dry run only counts. The scan never knows
+/// which.
+class scan_sink {
+  public:
+    /// The console that shows one progress mark per logoff line; none for a quiet scan.
+    console* marks = nullptr;
+
+    /// A new-user confirmation line, with the name captured last; false when it was not kept.
+    virtual bool new_user(std::string_view name) = 0;
+    /// An error line, whole with its line end, its line number and its number among the error
+    /// lines; false when it was not kept.
+    virtual bool error_line(tally line_number, tally error_number, std::string_view line) = 0;
+    /// A connect line whose word 7 has no row of the speed chart: that word as it stands, its
+    /// line end included, empty when the line has no word 7.
+    virtual void unknown_speed(std::string_view word) = 0;
+    /// A logoff line, its figures counted or not, in a scan without marks: where a mark would be.
+    virtual void logoff_line() = 0;
+
+  protected:
+    scan_sink() = default;
+    scan_sink(const scan_sink&) = default;
+    scan_sink& operator=(const scan_sink&) = default;
+    ~scan_sink() = default;
+};
+
+/// Reads log to the end of its data, fills t and hands the rest to sink; false when the sink
+/// did not keep an entry.
+bool scan_log(text_reader& log, run_tallies& t, scan_sink& sink);
+
+/// The daily run's scan: scan_log with the progress marks on con, each new-user entry appended
+/// to newuser.asc and each error-list entry to error.asc; false when an entry file could not
+/// be opened or written (each failed open is reported on the console).
 bool scan_daily_log(console& con, text_reader& log, run_tallies& t);

@@ -185,6 +185,14 @@ const std::string rest_writable = "time.asc:       can be written\n"
                                   "error.asc:      can be written\n"
                                   "date.now:       can be rewritten\n";
 const std::string all_found = "A run would find everything it needs.\n";
+
+// The figures of tonight's run for a log whose every speed has a row of the chart.
+std::string tonight(int calls, int charted, int logoffs, int new_users, int errors) {
+    return "Calls:          " + std::to_string(calls) + ", the speed chart shows " +
+           std::to_string(charted) + " of them\n" + "Logoff lines:   " + std::to_string(logoffs) +
+           "\n" + "New users:      " + std::to_string(new_users) + "\n" +
+           "Error lines:    " + std::to_string(errors) + "\n";
+}
 const std::string not_all_found = "A run would not find everything it needs.\n";
 
 struct option_case {
@@ -238,8 +246,26 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          TARVICK_BIN,
          {"--check"},
          complete_board,
-         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" + bulletins_writable +
-             rest_writable + all_found,
+         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" + tonight(1, 1, 0, 0, 1) +
+             bulletins_writable + rest_writable + all_found,
+         false,
+         0},
+        {"--check, speeds the chart has no row for",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n",
+          "@ 1 2 3 4 5 6 33600bps x\r\n@ 1 2 3 4 5 6 2400 x\r\n@ 1 2 3 4 5 6 33600bps x\r\n"
+          "@ 1 2 3 4 5 6 2400bps\r\n@ 1 2\r\n@- 1 2 3\r\nN 1 2 Eve Lind\r\nN+ 1\r\n"},
+         check_header + "Daily log:      opens, 136 bytes, 8 lines\n" +
+             "Calls:          5, the speed chart shows 0 of them\n"
+             "No chart row:   \"33600bps\" 2 calls\n"
+             "                (no word 7) 1 call\n"
+             "                \"2400\" 1 call\n"
+             "                \"2400bps\" 1 call, the last word of its line\n"
+             "Logoff lines:   1\n"
+             "New users:      1\n"
+             "Error lines:    0\n" +
+             bulletins_writable + rest_writable + all_found,
          false,
          0},
         {"--check, empty directory",
@@ -266,7 +292,8 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          TARVICK_BIN,
          {"--check"},
          {"logs/", "122494.log\r\n", "", "time.asc"},
-         check_header + "Daily log:      opens, 0 bytes, 0 lines\n" + bulletins_writable +
+         check_header + "Daily log:      opens, 0 bytes, 0 lines\n" + tonight(0, 0, 0, 0, 0) +
+             bulletins_writable +
              "time.asc:       cannot be written: Is a directory\n"
              "error.asc:      can be written\n"
              "date.now:       can be rewritten\n" +

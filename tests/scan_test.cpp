@@ -4,6 +4,8 @@
 
 #include "scan.h"
 
+#include "log_figures.h"
+
 #include "sys_file.h"
 #include "test_util.h"
 
@@ -333,6 +335,71 @@ TEST(ScanRun, ErrorListThatCannotBeOpened) {
     EXPECT_EQ(r.status, 1);
     EXPECT_BYTES("logs/" + no_error_list + "\xFE\xFE" + no_error_list + "\xFE", r.output);
     EXPECT_TRUE(fs::is_directory(dir / "error.asc"));
+}
+
+// The quiet scan of the report and the dry run: the same tallies as the daily run's scan, every
+// name and speed word handed on, and nothing written anywhere.
+TEST(Scan, QuietScanCountsWhatTheRunWrites) {
+    const std::string log = "@ 1 2 3 4 5 6 2400bps x\r\n"
+                            "@ 1 2 3 4 5 6 33600bps x\r\n"
+                            "@ 1 2 3 4 5 6 2400bps\r\n"
+                            "@ 1 2 3 4 5 6 33600bps x\r\n"
+                            "N 01:05 1 Tobias Renn\r\n"
+                            "N+ 01:08\r\n"
+                            "N+ 01:09\r\n"
+                            "x!y\r\n"
+                            "@- 00:39 T:25 R:12 P:1 E:0 F:0 U:0k:0 D:310k:1\r\n"
+                            "@- 23:10 T:45 sysop local\r\n"
+                            "N 02:00 1 Ann Lee";
+    scan_outcome daily = scan_log(log);
+
+    test::scratch_dir dir;
+    test::write_file(dir / "daily.log", log);
+    const std::string before = test::tree_snapshot(dir.path());
+    run_tallies t;
+    log_extras extras;
+    speed_words words;
+    std::vector<std::string> names;
+    counting_sink sink(extras, words, &names);
+    EXPECT_EQ(count_log((dir / "daily.log").string().c_str(), t, sink), file_status::ok);
+    EXPECT_BYTES(before, test::tree_snapshot(dir.path()));
+
+    EXPECT_EQ(t.connection, daily.t.connection);
+    EXPECT_EQ(t.connect_rate, daily.t.connect_rate);
+    EXPECT_EQ(t.new_num, 2);
+    EXPECT_EQ(t.errors, 1);
+    EXPECT_EQ(t.line_count, daily.t.line_count);
+    EXPECT_EQ(t.logoff_stats, daily.t.logoff_stats);
+    EXPECT_EQ(t.username, daily.t.username);
+    EXPECT_EQ(names, (std::vector<std::string>{"Tobias Renn", "Tobias Renn"}));
+    EXPECT_EQ(extras.logoff_lines, 2U);
+    EXPECT_EQ(extras.unknown_speeds, 3U);
+    std::array<const speed_words::entry*, 4> common{};
+    ASSERT_EQ(words.most_common(common), 2U);
+    EXPECT_EQ(common[0]->text(), "33600bps");
+    EXPECT_EQ(common[0]->calls, 2U);
+    EXPECT_EQ(common[1]->text(), "2400bps\n");
+
+    EXPECT_EQ(count_log((dir / "missing.log").string().c_str(), t, sink), file_status::open_failed);
+}
+
+// The table of speed words keeps its size: past its capacity the rarest word makes room, and
+// the words more common than every one that made room keep their counts.
+TEST(SpeedWords, FixedTableKeepsTheMostCommon) {
+    speed_words words;
+    words.add("14400", 500);
+    words.add("9600", 200);
+    for (int i = 0; i < 1000; ++i) {
+        words.add("w" + std::to_string(i));
+    }
+    words.add("9600", 5);
+    EXPECT_EQ(words.all().size(), speed_words::capacity);
+    std::array<const speed_words::entry*, 2> common{};
+    ASSERT_EQ(words.most_common(common), 2U);
+    EXPECT_EQ(common[0]->text(), "14400");
+    EXPECT_EQ(common[0]->calls, 500U);
+    EXPECT_EQ(common[1]->text(), "9600");
+    EXPECT_EQ(common[1]->calls, 205U);
 }
 
 } // namespace
