@@ -1,0 +1,74 @@
+#include "history.h"
+
+#include "dir_list.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+
+namespace {
+
+constexpr std::string_view log_pattern = "######.log";
+
+// The name a run asks for: digits and ".log" in lower case, as date.now holds it.
+bool run_spelling(std::string_view name) {
+    return name.ends_with(".log");
+}
+
+} // namespace
+
+bool find_daily_logs(const std::string& dir, std::vector<daily_log_file>& logs,
+                     std::vector<std::string>& doubles) {
+    std::vector<daily_log_file> found;
+    bool listed = list_directory(dir.c_str(), log_pattern, [&](std::string_view name) {
+        if (std::optional<day_number> day = daily_log_day(name)) {
+            found.push_back({*day, std::string(name)});
+        }
+    });
+    if (!listed) {
+        return false;
+    }
+    // By day, and within a day the run's own spelling first, then byte order.
+    std::sort(found.begin(), found.end(), [](const daily_log_file& a, const daily_log_file& b) {
+        return std::make_tuple(a.day, !run_spelling(a.name), a.name) <
+               std::make_tuple(b.day, !run_spelling(b.name), b.name);
+    });
+    for (auto& f : found) {
+        if (!logs.empty() && logs.back().day == f.day) {
+            doubles.push_back(std::move(f.name));
+        } else {
+            logs.push_back(std::move(f));
+        }
+    }
+    return true;
+}
+
+std::string log_path(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir.back() == '/' || dir.back() == '\\') {
+        return dir + name;
+    }
+    return dir + "/" + name;
+}
+
+bool read_history(const std::string& dir, const std::vector<daily_log_file>& logs, bool keep_names,
+                  history& h) {
+    bool ok = true;
+    for (const auto& f : logs) {
+        if (f.day < h.days.first || f.day > h.days.last) {
+            continue;
+        }
+        day_figures& d = h.logs.emplace_back();
+        d.day = f.day;
+        d.path = log_path(dir, f.name);
+        counting_sink sink(d.extras, h.speeds, keep_names ? &d.names : nullptr);
+        file_status s = count_log(d.path.c_str(), d.t, sink);
+        if (s != file_status::ok) {
+            d.readable = false;
+            ok = false;
+            (void)std::fprintf(stderr, "tarvick-report: %s: %s\n", d.path.c_str(),
+                               s == file_status::open_failed ? "cannot be opened"
+                                                             : "a read of it failed");
+        }
+    }
+    return ok;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The board's history: the daily logs of a period, each scanned as the night's run scans it,
+// so that a day's figures are the figures its bulletins showed.
+
+#include "calendar.h"
+#include "log_figures.h"
+#include "tallies.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// A daily log found in the log directory: its day and its name as the directory holds it.
+struct daily_log_file {
+    day_number day = 0;
+    std::string name;
+};
+
+/// The daily logs of dir, one per day, oldest first. Of two names of one day (122494.log and
+/// 122494.LOG) the one a run writes in date.now is taken, otherwise the first in byte order;
+/// the others go to doubles. False when dir cannot be listed.
+bool find_daily_logs(const std::string& dir, std::vector<daily_log_file>& logs,
+                     std::vector<std::string>& doubles);
+
+/// The path of a log named name in the log directory dir, as given or read from tarvick.cfg.
+std::string log_path(const std::string& dir, const std::string& name);
+
+/// The days of a report, first and last included.
+struct period {
+    day_number first = 0;
+    day_number last = 0;
+    std::int64_t length() const { return std::int64_t{last} - first + 1; }
+};
+
+/// One day with a log in the period.
+struct day_figures {
+    day_number day = 0;
+    std::string path;
+    bool readable = true; // false: the log could not be opened or a read of it failed
+    run_tallies t;
+    log_extras extras;
+    std::vector<std::string> names; // the new users, when they were asked for
+};
+
+struct history {
+    period days;
+    std::vector<day_figures> logs; // the days of the period that have a log, oldest first
+    speed_words speeds;            // the speed words without a row of the chart, whole period
+};
+
+/// Scans every log of logs inside h.days into h.logs, keeping the new users' names when
+/// keep_names; a log that cannot be read is named on standard error and kept as unreadable.
+/// False when any log could not be read.
+bool read_history(const std::string& dir, const std::vector<daily_log_file>& logs, bool keep_names,
+                  history& h);

@@ -1,0 +1,250 @@
+// tarvick-report: the board's history. It scans the daily logs of a period as the nightly run
+// scans them and shows each day's figures, the period's totals and its speeds as a table, as
+// CSV or as a web page. It only reads: nothing in the board's directory is written.
+
+#include "calendar.h"
+#include "columns.h"
+#include "command_line.h"
+#include "control.h"
+#include "formats.h"
+#include "history.h"
+#include "output.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view usage_text =
+    "usage: tarvick-report [--text | --csv | --html] [--board NAME] [--logs DIR] [--from DATE] "
+    "[--to DATE] [--days N]\n";
+
+constexpr std::string_view help_text =
+    "Usage: tarvick-report [OPTION]...\n"
+    "Show the board's history: the daily logs MMDDYY.log of a period, each day's calls, calls\n"
+    "per speed, new users, error lines and logoff sums as tonight's run counts them, and the\n"
+    "period's totals, averages per day with a log and busiest day. Reads the log directory\n"
+    "from tarvick.cfg in the current directory; writes nothing but standard output.\n"
+    "\n"
+    "  --text          a table for a terminal or a mail, 80 columns wide (the default)\n"
+    "  --csv           one line per day for a spreadsheet\n"
+    "  --html          one self-contained web page with charts\n"
+    "  --board NAME    the board's name on the web page\n"
+    "  --logs DIR      read the logs in DIR instead of the directory of tarvick.cfg\n"
+    "  --from DATE     the first day, YYYY-MM-DD\n"
+    "  --to DATE       the last day, YYYY-MM-DD (default: the day of the newest log)\n"
+    "  --days N        N days, ending on the last day (default 31)\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "Exit status: 0 when every log of the period was read and the report written, 1 when a\n"
+    "log could not be read, the period has no log or the output could not be written, 2 for\n"
+    "a usage error.\n";
+
+constexpr std::string_view version_text = "tarvick-report " TARVICK_VERSION "\n";
+
+constexpr int status_failed = 1;
+constexpr int status_usage = 2;
+constexpr day_number default_days = 31;
+// Wider than any board's history, so that the period's length always fits its counters.
+constexpr long long most_days = 3660000;
+
+enum class format { text, csv, html };
+
+struct command {
+    format form = format::text;
+    int forms_given = 0;
+    std::string_view board;
+    std::optional<std::string> logs;
+    std::optional<day_number> from;
+    std::optional<day_number> to;
+    std::optional<long long> days;
+};
+
+bool usage_error(const std::string& what) {
+    (void)std::fprintf(stderr, "tarvick-report: %s\n%.*s", what.c_str(),
+                       static_cast<int>(usage_text.size()), usage_text.data());
+    return false;
+}
+
+// The value of an option that takes one: the next argument, or the text after '='.
+bool option_value(int argc, char** argv, int& i, std::string_view name, std::string_view& value) {
+    std::string_view arg = argv[i];
+    if (arg == name) {
+        if (i + 1 == argc) {
+            return usage_error(std::string(name) + " needs a value");
+        }
+        value = argv[++i];
+        return true;
+    }
+    value = arg.substr(name.size() + 1);
+    return true;
+}
+
+bool takes_value(std::string_view arg, std::string_view name) {
+    return arg == name ||
+           (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+}
+
+bool parse_date(std::string_view name, std::string_view text, std::optional<day_number>& day) {
+    day = parse_iso_date(text);
+    return day.has_value() ||
+           usage_error(std::string(name) + " needs a date YYYY-MM-DD, not " + std::string(text));
+}
+
+bool parse_command(int argc, char** argv, command& cmd) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        if (arg == "--text" || arg == "--csv" || arg == "--html") {
+            cmd.form = arg == "--text" ? format::text : arg == "--csv" ? format::csv : format::html;
+            ++cmd.forms_given;
+        } else if (takes_value(arg, "--board")) {
+            if (!option_value(argc, argv, i, "--board", cmd.board)) {
+                return false;
+            }
+        } else if (takes_value(arg, "--logs")) {
+            if (!option_value(argc, argv, i, "--logs", value)) {
+                return false;
+            }
+            cmd.logs = std::string(value);
+        } else if (takes_value(arg, "--from")) {
+            if (!option_value(argc, argv, i, "--from", value) ||
+                !parse_date("--from", value, cmd.from)) {
+                return false;
+            }
+        } else if (takes_value(arg, "--to")) {
+            if (!option_value(argc, argv, i, "--to", value) || !parse_date("--to", value, cmd.to)) {
+                return false;
+            }
+        } else if (takes_value(arg, "--days")) {
+            if (!option_value(argc, argv, i, "--days", value)) {
+                return false;
+            }
+            long long n = 0;
+            auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (r.ec != std::errc() || r.ptr != value.data() + value.size() || n < 1 ||
+                n > most_days) {
+                return usage_error("--days needs a number of days from 1 to " +
+                                   std::to_string(most_days) + ", not " + std::string(value));
+            }
+            cmd.days = n;
+        } else {
+            return usage_error(
+                std::string(arg.starts_with("-") ? "unknown option " : "unknown argument ") +
+                std::string(arg));
+        }
+    }
+    if (cmd.forms_given > 1) {
+        return usage_error("--text, --csv and --html exclude each other");
+    }
+    if (cmd.from && cmd.to && cmd.days) {
+        return usage_error("--from, --to and --days together say the period twice");
+    }
+    if (cmd.from && cmd.to && *cmd.from > *cmd.to) {
+        return usage_error("--from is after --to");
+    }
+    return true;
+}
+
+// The period the options ask for; the newest log's day stands in for a missing end.
+period choose_period(const command& cmd, day_number newest) {
+    long long days = cmd.days.value_or(default_days);
+    period p;
+    if (cmd.from && cmd.to) {
+        p = {*cmd.from, *cmd.to};
+    } else if (cmd.from && cmd.days) {
+        p = {*cmd.from, static_cast<day_number>(*cmd.from + days - 1)};
+    } else if (cmd.from) {
+        p = {*cmd.from, std::max(*cmd.from, newest)};
+    } else {
+        day_number last = cmd.to.value_or(newest);
+        p = {static_cast<day_number>(last - days + 1), last};
+    }
+    // The dates a report can write: the years 0 to 9999.
+    p.first = std::max(p.first, *day_of(0, 1, 1));
+    p.last = std::min(p.last, *day_of(9999, 12, 31));
+    return p;
+}
+
+// The log directory: --logs, else tarvick.cfg as a run reads it.
+std::optional<std::string> log_directory(const command& cmd) {
+    if (cmd.logs) {
+        return cmd.logs;
+    }
+    path_buffer logfile{};
+    if (load_log_directory(logfile) == file_status::open_failed) {
+        (void)std::fprintf(stderr,
+                           "tarvick-report: cannot open %s: run tarvick-report in the "
+                           "board's directory, or name the logs with --logs DIR\n",
+                           config_file);
+        return std::nullopt;
+    }
+    return std::string(logfile.data());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (std::optional<int> status =
+            answer_help_or_version(sole_argument(argc, argv), help_text, version_text)) {
+        return *status;
+    }
+    command cmd;
+    if (!parse_command(argc, argv, cmd)) {
+        return status_usage;
+    }
+    std::optional<std::string> dir = log_directory(cmd);
+    if (!dir) {
+        return status_failed;
+    }
+    std::vector<daily_log_file> logs;
+    std::vector<std::string> doubles;
+    if (!find_daily_logs(*dir, logs, doubles)) {
+        (void)std::fprintf(stderr, "tarvick-report: cannot list the log directory \"%s\"\n",
+                           dir->c_str());
+        return status_failed;
+    }
+    for (const auto& name : doubles) {
+        (void)std::fprintf(stderr, "tarvick-report: %s passed over: another log has its day\n",
+                           log_path(*dir, name).c_str());
+    }
+    if (logs.empty()) {
+        (void)std::fprintf(stderr, "tarvick-report: no daily log (MMDDYY.log) in \"%s\"\n",
+                           dir->c_str());
+        return status_failed;
+    }
+    history h;
+    h.days = choose_period(cmd, logs.back().day);
+    bool ok = read_history(*dir, logs, cmd.form == format::html, h);
+    if (h.logs.empty()) {
+        (void)std::fprintf(stderr, "tarvick-report: no daily log from %.10s to %.10s in \"%s\"\n",
+                           iso_text(h.days.first).data(), iso_text(h.days.last).data(),
+                           dir->c_str());
+        return status_failed;
+    }
+    period_totals totals = sum_period(h);
+    report_output out;
+    const report_heading heading = {*dir, cmd.board};
+    switch (cmd.form) {
+    case format::text:
+        write_text(h, totals, heading, out);
+        break;
+    case format::csv:
+        write_csv(h, out);
+        break;
+    case format::html:
+        write_html(h, totals, heading, out);
+        break;
+    }
+    if (!out.flush()) {
+        (void)std::fprintf(stderr, "tarvick-report: cannot write the output\n");
+        ok = false;
+    }
+    return ok ? 0 : status_failed;
+}
