@@ -59,9 +59,9 @@ run_result run_args(const std::filesystem::path& dir, const char* program,
     run_result result;
     result.status = wait_program(start_program(dir, program, args, r));
     result.output = read_file(r.out);
-    // tarvick and kestrin write their console as DOS did; ascview writes the same bytes
-    // everywhere.
-    if (std::string_view(program) != ASCVIEW_BIN) {
+    // tarvick and kestrin write their console as DOS did; ascview and tarvick-report write the
+    // same bytes everywhere.
+    if (std::string_view(program) != ASCVIEW_BIN && std::string_view(program) != REPORT_BIN) {
         result.output = from_console(result.output);
     }
     result.errors = read_file(r.err);
