@@ -19,7 +19,7 @@ function(gzip_file path)
   endif()
 endfunction()
 
-file(GLOB pages ${root}/share/man/man1/*.1)
+file(GLOB pages ${root}/share/man/man1/*.1 ${root}/share/man/man5/*.5)
 foreach(page IN LISTS pages)
   gzip_file(${page})
 endforeach()

@@ -2,8 +2,8 @@
 # The Debian package: cpack makes tarvick_<version>_<arch>.deb for the build tree's machine, it
 # holds exactly the programs, the manual pages and the examples, it depends on the package of
 # every library its programs need, and its programs run once unpacked (through the emulator
-# of a cross build): a setup and a first daily run in a scratch board, and ascview on the
-# bulletin that run wrote.
+# of a cross build): a setup and a first daily run in a scratch board, ascview on the
+# bulletin that run wrote, and tarvick-report on that board and on the example log.
 # The package also carries the licence as a machine-readable copyright file, and lintian finds
 # no error and no warning in it.
 # Usage: package_test.sh BUILD_DIR VERSION SOURCE_DIR
@@ -30,16 +30,20 @@ deb=$work/out/tarvick_${version}-${release}_${arch}.deb
 expected='./usr/bin/ascview
 ./usr/bin/kestrin
 ./usr/bin/tarvick
+./usr/bin/tarvick-report
 ./usr/share/doc/tarvick/README.md
 ./usr/share/doc/tarvick/changelog.Debian.gz
 ./usr/share/doc/tarvick/changelog.gz
 ./usr/share/doc/tarvick/copyright
+./usr/share/doc/tarvick/examples/122494.log
 ./usr/share/doc/tarvick/examples/crontab
 ./usr/share/doc/tarvick/examples/tarvick.service
 ./usr/share/doc/tarvick/examples/tarvick.timer
 ./usr/share/man/man1/ascview.1.gz
 ./usr/share/man/man1/kestrin.1.gz
-./usr/share/man/man1/tarvick.1.gz'
+./usr/share/man/man1/tarvick-report.1.gz
+./usr/share/man/man1/tarvick.1.gz
+./usr/share/man/man5/tarvick-log.5.gz'
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 if [ "$files" != "$expected" ]; then
     diff -u <(printf '%s\n' "$expected") <(printf '%s\n' "$files") || true
@@ -53,7 +57,7 @@ fi
 # version node a program asks for.
 depends=$(dpkg-deb -f "$deb" Depends)
 objdump=$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$build/CMakeCache.txt")
-for p in tarvick kestrin ascview; do
+for p in tarvick kestrin ascview tarvick-report; do
     dump=$("${objdump:-objdump}" -p "$build/$p")
     for lib in $(awk '$1 == "NEEDED" { print $2 }' <<<"$dump"); do
         case $lib in
@@ -106,6 +110,11 @@ shown=$("${run[@]}" "$bin/ascview" --plain --board Nightowl "$board/connect.asc"
 [ "$shown" = "Nightowl's Connect Speeds" ] || fail "ascview shows '$shown'"
 
 [ "$("${run[@]}" "$bin/tarvick" --version)" = "tarvick $version" ] || fail "tarvick --version is wrong"
+# The report of that board's one day, from the log the run read, and the example log's day.
+report=$(cd "$board" && "${run[@]}" "$bin/tarvick-report" --csv --days 1) || fail "tarvick-report failed"
+[ "$(sed -n 2p <<<"$report" | cut -d, -f2-4)" = "read,0,0" ] || fail "tarvick-report shows '$report'"
+calls=$("${run[@]}" "$bin/tarvick-report" --csv --days 1 --logs "$doc/examples" | sed -n 2p | cut -d, -f1,4)
+[ "$calls" = "1994-12-24,3" ] || fail "tarvick-report shows '$calls' for the example log"
 
 if ! command -v lintian >/dev/null; then
     echo "lintian is not installed: the package is not checked by it"

@@ -19,7 +19,7 @@ fi
 second=$work/elsewhere/build
 if ! { cmake -S "$source" -B "$second" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" \
     -DCMAKE_BUILD_TYPE="$type" -DTARVICK_TESTS=OFF &&
-    cmake --build "$second" --target tarvick kestrin ascview; } >"$work/build.log" 2>&1; then
+    cmake --build "$second" --target tarvick kestrin ascview tarvick-report; } >"$work/build.log" 2>&1; then
     cat "$work/build.log"
     fail "the second build failed"
 fi

@@ -20,6 +20,11 @@ grep -q '^#ExecStartPost=/bin/sh -c .*/usr/bin/ascview --html' "$examples/tarvic
     echo "tarvick.service has no commented ExecStartPost= line that writes the web page"
     exit 1
 }
+grep -q '^#ExecStartPost=/bin/sh -c .*/usr/bin/tarvick-report --html .*report\.html' \
+    "$examples/tarvick.service" || {
+    echo "tarvick.service has no commented ExecStartPost= line that writes the board's history"
+    exit 1
+}
 sed -e "s|^ExecStart=/usr/bin/tarvick\$|ExecStart=$tarvick|" -e "s|^#ExecStartPost=|ExecStartPost=|" \
     "$examples/tarvick.service" >"$work/units/tarvick.service"
 cp "$examples/tarvick.timer" "$work/units/"
