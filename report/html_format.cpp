@@ -362,9 +362,13 @@ void write_day_table(const history& h, const period_totals& p, const day_table& 
     out.put("<h2>");
     out.put(table.title);
     out.put("</h2>\n<table>\n<thead><tr><th>Date</th>");
+    // The short heads of the text table, so that a phone held upright shows every column;
+    // the full name is the head's title.
     for (std::size_t i = 0; i < table.count; ++i) {
-        out.put("<th>");
+        out.put("<th title=\"");
         out.put(columns[table.figures[i]].csv);
+        out.put("\">");
+        out.put(columns[table.figures[i]].head);
         out.put("</th>");
     }
     out.put("</tr></thead>\n<tbody>\n");
