@@ -39,7 +39,7 @@ struct day_figures {
     bool readable = true; // false: the log could not be opened or a read of it failed
     run_tallies t;
     log_extras extras;
-    std::vector<std::string> names; // the new users, when they were asked for
+    std::string names; // the new users, each ended by an LF, when they were asked for
 };
 
 struct history {

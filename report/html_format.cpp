@@ -458,9 +458,12 @@ void write_new_users(const history& h, report_output& out) {
         out.put("<li>");
         out.put(iso_view(iso_text(d.day)));
         out.put(": ");
-        for (std::size_t i = 0; i < d.names.size(); ++i) {
-            out.put(i == 0 ? "" : ", ");
-            put_log_text(out, d.names[i]);
+        std::string_view names = d.names;
+        for (bool first = true; !names.empty(); first = false) {
+            std::size_t end = names.find('\n');
+            out.put(first ? "" : ", ");
+            put_log_text(out, names.substr(0, end));
+            names.remove_prefix(end + 1);
         }
         out.put("</li>\n");
     }

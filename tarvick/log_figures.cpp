@@ -57,7 +57,8 @@ bool counting_sink::new_user(std::string_view name) {
         if (name.ends_with('\n')) {
             name.remove_suffix(1);
         }
-        names_->emplace_back(name);
+        names_->append(name);
+        names_->push_back('\n');
     }
     return true;
 }

@@ -11,7 +11,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 /// The speed words that have no row of the chart, each with its calls. The table is fixed, so
 /// a log full of ever new words keeps its memory: when it is full, a new word takes the place
@@ -54,10 +53,11 @@ struct log_extras {
 };
 
 /// A scan sink that writes nothing: it counts, adds the unknown speed words to speeds, and
-/// keeps the new users' names (without their line ends) when names is given.
+/// keeps the new users' names when names is given: each without its own line end and followed by
+/// one LF, so that a year of names takes few allocations.
 class counting_sink final : public scan_sink {
   public:
-    counting_sink(log_extras& extras, speed_words& speeds, std::vector<std::string>* names)
+    counting_sink(log_extras& extras, speed_words& speeds, std::string* names)
         : extras_(extras), speeds_(speeds), names_(names) {}
 
     bool new_user(std::string_view name) override;
@@ -68,7 +68,7 @@ class counting_sink final : public scan_sink {
   private:
     log_extras& extras_;
     speed_words& speeds_;
-    std::vector<std::string>* names_;
+    std::string* names_;
 };
 
 /// Scans the log at path with sink; file_status::open_failed when it cannot be opened,

@@ -275,6 +275,27 @@ TEST(Report, ExampleLogOfTheManualPage) {
     }
 }
 
+// The page names each day's new users, code page 437 shown as its characters, and escapes what
+// HTML gives a meaning in the board's name and the names; it fetches nothing.
+TEST(Report, HtmlPage) {
+    test::scratch_dir root;
+    test::write_file(root / "logs/122426.log",
+                     "N 01:05 1 Jos\x82 <Ruiz>\r\nN+ 01:08\r\nN 02:05 1 Ann Lee\r\nN+ 02:08\r\n"
+                     "@ 1 2 3 4 5 6 2400bps x\r\n");
+    test::run_result r = test::run_args(root.path(), REPORT_BIN,
+                                        {"--html", "--logs=logs", "--board=A&B's", "--days=2"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(r.output.starts_with("<!DOCTYPE html>\n")) << r.output;
+    EXPECT_TRUE(r.output.ends_with("</html>\n"));
+    EXPECT_NE(r.output.find("<h1>A&amp;B&#39;s: the board's history</h1>"), std::string::npos);
+    EXPECT_NE(r.output.find("<li>2026-12-24: Jos\xC3\xA9 &lt;Ruiz&gt;, Ann Lee</li>"),
+              std::string::npos);
+    EXPECT_NE(r.output.find("<td colspan=\"5\">no log</td>"), std::string::npos);
+    for (const char* outside : {"http:", "https:", "<script", "<link", "src="}) {
+        EXPECT_EQ(r.output.find(outside), std::string::npos) << outside;
+    }
+}
+
 struct failure_case {
     const char* what;
     std::vector<std::string> args;

@@ -359,7 +359,7 @@ TEST(Scan, QuietScanCountsWhatTheRunWrites) {
     run_tallies t;
     log_extras extras;
     speed_words words;
-    std::vector<std::string> names;
+    std::string names;
     counting_sink sink(extras, words, &names);
     EXPECT_EQ(count_log((dir / "daily.log").string().c_str(), t, sink), file_status::ok);
     EXPECT_BYTES(before, test::tree_snapshot(dir.path()));
@@ -371,7 +371,7 @@ TEST(Scan, QuietScanCountsWhatTheRunWrites) {
     EXPECT_EQ(t.line_count, daily.t.line_count);
     EXPECT_EQ(t.logoff_stats, daily.t.logoff_stats);
     EXPECT_EQ(t.username, daily.t.username);
-    EXPECT_EQ(names, (std::vector<std::string>{"Tobias Renn", "Tobias Renn"}));
+    EXPECT_EQ(names, "Tobias Renn\nTobias Renn\n");
     EXPECT_EQ(extras.logoff_lines, 2U);
     EXPECT_EQ(extras.unknown_speeds, 3U);
     std::array<const speed_words::entry*, 4> common{};
