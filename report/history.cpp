@@ -53,6 +53,7 @@ std::string log_path(const std::string& dir, const std::string& name) {
 bool read_history(const std::string& dir, const std::vector<daily_log_file>& logs, bool keep_names,
                   history& h) {
     bool ok = true;
+    text_reader log;
     for (const auto& f : logs) {
         if (f.day < h.days.first || f.day > h.days.last) {
             continue;
@@ -61,7 +62,7 @@ bool read_history(const std::string& dir, const std::vector<daily_log_file>& log
         d.day = f.day;
         d.path = log_path(dir, f.name);
         counting_sink sink(d.extras, h.speeds, keep_names ? &d.names : nullptr);
-        file_status s = count_log(d.path.c_str(), d.t, sink);
+        file_status s = count_log(log, d.path.c_str(), d.t, sink);
         if (s != file_status::ok) {
             d.readable = false;
             ok = false;

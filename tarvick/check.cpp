@@ -115,7 +115,8 @@ void report_tonight(console& con, const char* path) {
     log_extras extras;
     speed_words words;
     counting_sink sink(extras, words, nullptr);
-    if (count_log(path, t, sink) != file_status::ok) {
+    text_reader log;
+    if (count_log(log, path, t, sink) != file_status::ok) {
         return; // the log was read just now; what changed since shows in tonight's run
     }
     std::uint64_t charted = 0;

@@ -77,8 +77,7 @@ void counting_sink::logoff_line() {
     ++extras_.logoff_lines;
 }
 
-file_status count_log(const char* path, run_tallies& t, counting_sink& sink) {
-    text_reader log;
+file_status count_log(text_reader& log, const char* path, run_tallies& t, counting_sink& sink) {
     if (!log.open(path)) {
         return file_status::open_failed;
     }

@@ -361,7 +361,8 @@ TEST(Scan, QuietScanCountsWhatTheRunWrites) {
     speed_words words;
     std::string names;
     counting_sink sink(extras, words, &names);
-    EXPECT_EQ(count_log((dir / "daily.log").string().c_str(), t, sink), file_status::ok);
+    text_reader reader;
+    EXPECT_EQ(count_log(reader, (dir / "daily.log").string().c_str(), t, sink), file_status::ok);
     EXPECT_BYTES(before, test::tree_snapshot(dir.path()));
 
     EXPECT_EQ(t.connection, daily.t.connection);
@@ -380,7 +381,8 @@ TEST(Scan, QuietScanCountsWhatTheRunWrites) {
     EXPECT_EQ(common[0]->calls, 2U);
     EXPECT_EQ(common[1]->text(), "2400bps\n");
 
-    EXPECT_EQ(count_log((dir / "missing.log").string().c_str(), t, sink), file_status::open_failed);
+    EXPECT_EQ(count_log(reader, (dir / "missing.log").string().c_str(), t, sink),
+              file_status::open_failed);
 }
 
 // The table of speed words keeps its size: past its capacity the rarest word makes room, and
