@@ -7,12 +7,14 @@
 
 #include "console.h"
 #include "fuzz_util.h"
+#include "log_figures.h"
 #include "scan.h"
 #include "tallies.h"
 #include "text_file.h"
 
 #include "sys_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -260,6 +262,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool entry_failed = (flags & (error_list_is_dir | new_user_file_is_dir)) != 0 &&
                         m.console.find('E') != std::string::npos;
     fuzz::check(ok == !entry_failed, "the scan reports a failed entry, and only then");
+
+    // The quiet scan of the dry run and the report counts what the daily run wrote, and writes
+    // nothing.
+    {
+        run_tallies quiet;
+        log_extras extras;
+        speed_words words;
+        std::string names;
+        counting_sink sink(extras, words, &names);
+        text_reader in;
+        fuzz::check(count_log(in, log_path, quiet, sink) == file_status::ok,
+                    "the quiet scan reads");
+        fuzz::check(same_tallies(quiet, t), "the quiet scan's tallies are the run's");
+        std::string marks = fuzz::slurp(console_path);
+        fuzz::check(extras.logoff_lines ==
+                        static_cast<std::uint64_t>(std::count(marks.begin(), marks.end(), '\xFE')),
+                    "one logoff line for each progress mark");
+        tally charted = 0;
+        for (tally n : quiet.connect_rate) {
+            charted += n;
+        }
+        fuzz::check(extras.unknown_speeds == static_cast<std::uint64_t>(quiet.connection - charted),
+                    "every call the chart lacks is a speed word");
+        fuzz::check(std::count(names.begin(), names.end(), '\n') == quiet.new_num,
+                    "one name for each new user");
+    }
 
     const std::string prefix = with_earlier ? std::string(earlier) : std::string();
     if ((flags & error_list_is_dir) == 0) {
