@@ -64,6 +64,7 @@ struct command {
     std::optional<day_number> from;
     std::optional<day_number> to;
     std::optional<long long> days;
+    std::string_view answer; // --help or --version, which go before everything else
 };
 
 bool usage_error(const std::string& what) {
@@ -101,7 +102,9 @@ bool parse_command(int argc, char** argv, command& cmd) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view value;
-        if (arg == "--text" || arg == "--csv" || arg == "--html") {
+        if (arg == "--help" || arg == "--version") {
+            cmd.answer = arg;
+        } else if (arg == "--text" || arg == "--csv" || arg == "--html") {
             cmd.form = arg == "--text" ? format::text : arg == "--csv" ? format::csv : format::html;
             ++cmd.forms_given;
         } else if (takes_value(arg, "--board")) {
@@ -139,6 +142,9 @@ bool parse_command(int argc, char** argv, command& cmd) {
                 std::string(arg.starts_with("-") ? "unknown option " : "unknown argument ") +
                 std::string(arg));
         }
+    }
+    if (!cmd.answer.empty()) {
+        return true;
     }
     if (cmd.forms_given > 1) {
         return usage_error("--text, --csv and --html exclude each other");
@@ -191,13 +197,12 @@ std::optional<std::string> log_directory(const command& cmd) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (std::optional<int> status =
-            answer_help_or_version(sole_argument(argc, argv), help_text, version_text)) {
-        return *status;
-    }
     command cmd;
     if (!parse_command(argc, argv, cmd)) {
         return status_usage;
+    }
+    if (std::optional<int> status = answer_help_or_version(cmd.answer, help_text, version_text)) {
+        return *status;
     }
     std::optional<std::string> dir = log_directory(cmd);
     if (!dir) {

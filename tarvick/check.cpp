@@ -59,7 +59,7 @@ constexpr std::string_view more_many = " more words\n";
 constexpr std::string_view logoff_label = "Logoff lines";
 constexpr std::string_view new_users_label = "New users";
 constexpr std::string_view errors_label = "Error lines";
-constexpr std::string_view none = "";
+constexpr std::string_view none;
 // The speed words shown one a line, most common first; the rest are only counted.
 constexpr std::size_t words_shown = 10;
 

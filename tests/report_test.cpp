@@ -361,6 +361,25 @@ TEST(Report, FailuresAndUsage) {
     }
 }
 
+// --help and --version are answered wherever they stand, before anything is looked at.
+TEST(Report, HelpAndVersion) {
+    const struct {
+        std::vector<std::string> args;
+        const char* start;
+    } cases[] = {
+        {{"--help"}, "Usage: tarvick-report [OPTION]...\n"},
+        {{"--csv", "--days", "3", "--help"}, "Usage: tarvick-report [OPTION]...\n"},
+        {{"--version"}, "tarvick-report " TARVICK_VERSION "\n"},
+    };
+    for (const auto& c : cases) {
+        test::scratch_dir empty;
+        test::run_result r = test::run_args(empty.path(), REPORT_BIN, c.args);
+        EXPECT_EQ(r.status, 0) << c.args.back();
+        EXPECT_TRUE(r.output.starts_with(c.start)) << r.output;
+        EXPECT_EQ(r.errors, "");
+    }
+}
+
 TEST(Report, OutputThatCannotBeWritten) {
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
