@@ -294,10 +294,11 @@ void write_day_chart(const history& h, const period_totals& p, const day_chart& 
 }
 
 void write_speed_chart(const history& h, const period_totals& p, report_output& out) {
+    // cppcheck does not follow the rows through the array, so it takes name and colour for unused.
     struct speed_row {
-        std::string_view name;
+        std::string_view name; // cppcheck-suppress unusedStructMember
         std::uint64_t calls;
-        std::string_view colour;
+        std::string_view colour; // cppcheck-suppress unusedStructMember
     };
     std::array<speed_row, rate.size() + 1> rows{};
     std::size_t n = 0;
