@@ -1,5 +1,10 @@
+// A 32-bit system's readdir fails on a file system with 64-bit inode numbers or directory
+// offsets, as the disks of 64-bit machines have, unless it is the large-file one.
+#define _FILE_OFFSET_BITS 64 // NOLINT(bugprone-reserved-identifier): glibc's own switch
+
 #include "dir_list.h"
 
+#include <cerrno>
 #include <dirent.h>
 
 bool list_directory(const char* dir, std::string_view pattern,
@@ -9,13 +14,19 @@ bool list_directory(const char* dir, std::string_view pattern,
         return false;
     }
     // readdir gives each entry of a directory once even while others add and remove entries;
-    // one added meanwhile may or may not be seen.
-    while (const dirent* e = readdir(d)) { // NOLINT(concurrency-mt-unsafe): one thread
+    // one added meanwhile may or may not be seen. Its end and its failure differ only in errno.
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(d); // NOLINT(concurrency-mt-unsafe): one thread
+        if (e == nullptr) {
+            break;
+        }
         std::string_view name = e->d_name;
         if (fits_name_pattern(name, pattern)) {
             found(name);
         }
     }
+    bool listed = errno == 0;
     closedir(d);
-    return true;
+    return listed;
 }
