@@ -1,6 +1,7 @@
 // A 32-bit system's readdir fails on a file system with 64-bit inode numbers or directory
 // offsets, as the disks of 64-bit machines have, unless it is the large-file one.
-#define _FILE_OFFSET_BITS 64 // NOLINT(bugprone-reserved-identifier): glibc's own switch
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): glibc's own switch
+#define _FILE_OFFSET_BITS 64
 
 #include "dir_list.h"
 

@@ -375,7 +375,9 @@ TEST(Report, HelpAndVersion) {
         test::scratch_dir empty;
         test::run_result r = test::run_args(empty.path(), REPORT_BIN, c.args);
         EXPECT_EQ(r.status, 0) << c.args.back();
-        EXPECT_TRUE(r.output.starts_with(c.start)) << r.output;
+        // The answer goes through the console that every program shares, which on Windows
+        // ends its lines in CR LF.
+        EXPECT_TRUE(test::from_console(r.output).starts_with(c.start)) << r.output;
         EXPECT_EQ(r.errors, "");
     }
 }
