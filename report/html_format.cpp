@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace {
@@ -41,6 +42,9 @@ constexpr std::string_view page_style =
     "tr.none td { color: #777777; font-style: italic; text-align: left; }\n"
     "tfoot td { font-weight: bold; border-bottom: none; }\n"
     "ul { padding-left: 1.2em; }\n"
+    "details { margin: 1.2em 0; }\n"
+    "summary { font-weight: bold; cursor: pointer; }\n"
+    ".wide { overflow-x: auto; }\n"
     "@media (max-width: 480px) {\n"
     "  body { padding: 0 8px 16px 8px; }\n"
     "  table { font-size: 0.78em; }\n"
@@ -358,18 +362,30 @@ void put_cell(report_output& out, std::string_view text) {
     out.put("</td>");
 }
 
-void write_day_table(const history& h, const period_totals& p, const day_table& table,
+// A column of a table of days: a figure of columns, or the calls of one speed of the chart.
+struct table_column {
+    std::string_view title; // the full name, as the head's title
+    std::string_view head;  // short, so that a phone held upright shows every column
+    std::size_t figure = 0; // into columns, unless speed names a row of the chart
+    std::size_t speed = rate.size();
+};
+
+std::uint64_t day_value(const day_figures& d, const table_column& c) {
+    return c.speed < rate.size() ? speed_calls(d, c.speed) : columns[c.figure].value(d);
+}
+
+std::uint64_t period_value(const period_totals& p, const table_column& c) {
+    return c.speed < rate.size() ? p.speeds[c.speed] : p.sums[c.figure];
+}
+
+void write_day_table(const history& h, const period_totals& p, std::span<const table_column> table,
                      report_output& out) {
-    out.put("<h2>");
-    out.put(table.title);
-    out.put("</h2>\n<table>\n<thead><tr><th>Date</th>");
-    // The short heads of the text table, so that a phone held upright shows every column;
-    // the full name is the head's title.
-    for (std::size_t i = 0; i < table.count; ++i) {
+    out.put("<table>\n<thead><tr><th>Date</th>");
+    for (const auto& c : table) {
         out.put("<th title=\"");
-        out.put(columns[table.figures[i]].csv);
+        out.put(c.title);
         out.put("\">");
-        out.put(columns[table.figures[i]].head);
+        out.put(c.head);
         out.put("</th>");
     }
     out.put("</tr></thead>\n<tbody>\n");
@@ -380,33 +396,68 @@ void write_day_table(const history& h, const period_totals& p, const day_table& 
             out.put("<tr class=\"none\">");
             put_cell(out, iso_view(iso_text(day)));
             out.put("<td colspan=\"");
-            out.number(table.count);
+            out.number(table.size());
             out.put(none ? "\">no log</td></tr>\n" : "\">log unreadable</td></tr>\n");
             log += none ? 0 : 1;
             continue;
         }
         out.put("<tr>");
         put_cell(out, iso_view(iso_text(day)));
-        for (std::size_t i = 0; i < table.count; ++i) {
+        for (const auto& c : table) {
             number_text text;
-            put_cell(out, decimal(columns[table.figures[i]].value(*log), text));
+            put_cell(out, decimal(day_value(*log, c), text));
         }
         out.put("</tr>\n");
         ++log;
     }
     out.put("</tbody>\n<tfoot>\n<tr class=\"total\">");
     put_cell(out, "Total");
-    for (std::size_t i = 0; i < table.count; ++i) {
+    for (const auto& c : table) {
         number_text text;
-        put_cell(out, decimal(p.sums[table.figures[i]], text));
+        put_cell(out, decimal(period_value(p, c), text));
     }
     out.put("</tr>\n<tr class=\"average\">");
     put_cell(out, "Per day");
-    for (std::size_t i = 0; i < table.count; ++i) {
+    for (const auto& c : table) {
         number_text text;
-        put_cell(out, decimal_tenths(tenths_per_day(p.sums[table.figures[i]], p.days_read), text));
+        put_cell(out, decimal_tenths(tenths_per_day(period_value(p, c), p.days_read), text));
     }
     out.put("</tr>\n</tfoot>\n</table>\n");
+}
+
+void write_figure_tables(const history& h, const period_totals& p, report_output& out) {
+    for (const auto& t : day_tables) {
+        std::array<table_column, 5> table{};
+        for (std::size_t i = 0; i < t.count; ++i) {
+            table[i] = {columns[t.figures[i]].csv, columns[t.figures[i]].head, t.figures[i]};
+        }
+        out.put("<h2>");
+        out.put(t.title);
+        out.put("</h2>\n");
+        write_day_table(h, p, std::span(table.data(), t.count), out);
+    }
+}
+
+// The calls of each speed day by day: a column for each speed that had calls in the period,
+// too many for a phone's width, so the table scrolls within its box and is folded away until
+// it is asked for.
+void write_speed_table(const history& h, const period_totals& p, report_output& out) {
+    std::array<table_column, rate.size() + 1> table{};
+    std::size_t n = 0;
+    for (std::size_t r = 0; r < rate.size(); ++r) {
+        if (p.speeds[r] > 0) {
+            table[n++] = {rate[r], rate[r], 0, r};
+        }
+    }
+    if (p.sums[col_no_row] > 0) {
+        table[n++] = {columns[col_no_row].csv, columns[col_no_row].head, col_no_row};
+    }
+    if (n == 0) {
+        return;
+    }
+    out.put("<details>\n<summary>Calls per speed, day by day</summary>\n<div class=\"wide\">\n");
+    write_day_table(h, p, std::span(table.data(), n), out);
+    out.put("</div>\n</details>\n");
 }
 
 void write_summary(const history& h, const period_totals& p, report_output& out) {
@@ -494,9 +545,8 @@ void write_html(const history& h, const period_totals& p, const report_heading& 
         write_day_chart(h, p, chart, out);
     }
     write_speed_chart(h, p, out);
-    for (const auto& table : day_tables) {
-        write_day_table(h, p, table, out);
-    }
+    write_figure_tables(h, p, out);
+    write_speed_table(h, p, out);
     write_new_users(h, out);
     out.put(page_tail);
 }

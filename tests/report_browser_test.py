@@ -5,7 +5,8 @@ Makes the page and the CSV of the demo history, and has headless Chromium show t
 and 1280 pixels wide, a phone held upright and a desktop screen:
 
 - the page is no wider than the window, so there is no horizontal scroll bar;
-- the tables' totals, as the browser shows them, are the sums of the CSV's columns;
+- the tables' totals, as the browser shows them, are the sums of the CSV's columns; the table
+  of calls per speed, wider than a phone, scrolls in its own box and widens no page;
 - in a screenshot, each chart of days has one bar of its colour for each day whose figure is
   not 0, in the order of the days, spaced as the days are and as tall as the figure says
   against the chart's largest; a day without a log shows the grey of a missing log instead;
@@ -59,9 +60,10 @@ window.addEventListener("message", e => {{ document.getElementById("probe").text
 </script>
 </body></html>
 """
-# Sends the frame's window what the browser made of the page: the page's width against the
-# frame's, and the heads and the total rows of the tables.
+# Sends the frame's window what the browser made of the page, with every folded part opened: the
+# page's width against the frame's, and the heads and the total rows of the tables.
 PROBE = b"""<script>
+document.querySelectorAll("details").forEach(d => { d.open = true; });
 parent.postMessage(JSON.stringify({
   scroll: document.documentElement.scrollWidth,
   client: document.documentElement.clientWidth,
@@ -242,8 +244,8 @@ def main():
                     if str(totals[name]) != shown:
                         problems.append(f"{width} px: total of {name} shows {shown}, "
                                         f"the CSV sums to {totals[name]}")
-            if len(p["totals"]) != 3:
-                problems.append(f"{width} px: {len(p['totals'])} tables with totals, not 3")
+            if len(p["totals"]) != 4:
+                problems.append(f"{width} px: {len(p['totals'])} tables with totals, not 4")
 
             rows = screenshot(chromium, work, page, width)
             for name, colour, group in DAY_CHARTS:
