@@ -28,7 +28,10 @@ constexpr std::string_view help_text =
     "  --version  show the version and exit\n"
     "\n"
     "Any other arguments are ignored. Exit status: 0 when every file was read and written,\n"
-    "1 when anything failed.\n";
+    "1 when anything failed.\n"
+    "\n"
+    "Which lines of the daily log are counted, and how: man tarvick-log (on Windows,\n"
+    "doc\\tarvick-log.html). The board's history of many days: tarvick-report.\n";
 
 constexpr std::string_view version_text = "tarvick " TARVICK_VERSION "\n";
 
