@@ -171,13 +171,9 @@ void lay_out(const test::scratch_dir& board, const board_setup& s) {
     }
 }
 
-// The links and attributes of a setup that some platforms lack; false, saying why, when the
-// case must skip there.
+// The link to itself and the file that refuses writes, which some platforms cannot make;
+// false, saying why, when the case must skip there.
 bool lay_out_special(const test::scratch_dir& board, const board_setup& s, const char* name) {
-    if (s.log_link != nullptr && test::full_device().empty()) {
-        std::cout << name << ": skipped, no device here fails every read (/proc/self/mem)\n";
-        return false;
-    }
     if (s.self_link_at != nullptr) {
         fs::remove(board / s.self_link_at);
         std::error_code ec;
@@ -370,6 +366,10 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.board.log_link != nullptr && test::full_device().empty()) {
+            std::cout << c.name << ": skipped, no device here fails every read (/proc/self/mem)\n";
+            continue;
+        }
         test::scratch_dir board;
         lay_out(board, c.board);
         if (!lay_out_special(board, c.board, c.name)) {
