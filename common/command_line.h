@@ -23,7 +23,7 @@ std::optional<int> answer_help_or_version(std::string_view option, std::string_v
                                           std::string_view version);
 
 /// The files one file argument names: the argument itself where the shell has expanded
-/// wildcards already (POSIX); on Windows, where the program must, an argument with * or ? in
-/// its last part is a pattern, which names every matching file, sorted, each with the rest of
-/// the path as typed, and nothing when none matches.
+/// wildcards already (POSIX); on Windows, where the program must, an argument with * or ? is
+/// a pattern for the last part of its path, which names every matching file, sorted, each with
+/// the rest of the path as typed, and nothing when none matches.
 std::vector<std::string> file_argument_names(const char* arg);

@@ -80,11 +80,12 @@ bool asks_for_help(std::string_view arg) {
 std::vector<std::string> file_argument_names(const char* arg) {
     const UINT code_page = narrow_code_page();
     const std::wstring pattern = widen(arg, code_page);
-    const std::size_t base = last_part(pattern);
-    if (pattern.find_first_of(L"*?", base) == std::wstring::npos) {
+    if (pattern.find_first_of(L"*?") == std::wstring::npos) {
         return {arg};
     }
-    const std::wstring dir = pattern.substr(0, base);
+    // Only the last part is matched, as in the command prompt: a wildcard before it makes a
+    // pattern that matches nothing.
+    const std::wstring dir = pattern.substr(0, last_part(pattern));
     std::vector<match> matches;
     WIN32_FIND_DATAW found{};
     HANDLE h = FindFirstFileW(pattern.c_str(), &found);

@@ -83,6 +83,12 @@ TEST(WindowsCommandLine, AscviewExpandsWildcards) {
          "",
          "ascview: old\\*.asc: No such file or directory\n",
          1},
+        // As in the command prompt, where dir l?gs\x.asc finds nothing either.
+        {"a wildcard before the last part",
+         {"l?gs\\x.asc"},
+         "",
+         "ascview: l?gs\\x.asc: No such file or directory\n",
+         1},
         {"after --", {"--", "*.txt"}, "notes\n", "", 0},
     };
     for (const wildcard_case& c : cases) {
