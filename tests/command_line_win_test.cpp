@@ -83,7 +83,7 @@ TEST(WindowsCommandLine, AscviewExpandsWildcards) {
          "",
          "ascview: old\\*.asc: No such file or directory\n",
          1},
-        // As in the command prompt, where dir l?gs\x.asc finds nothing either.
+        // Only the last part is matched: a wildcard before it matches nothing.
         {"a wildcard before the last part",
          {"l?gs\\x.asc"},
          "",
