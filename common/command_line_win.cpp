@@ -13,9 +13,9 @@
 namespace {
 
 // The code page in which the runtime hands over the arguments and in which fopen takes a
-// name back: that of the narrow file functions.
+// name back: that of the narrow file functions, by its number, since it may be UTF-8.
 UINT narrow_code_page() {
-    return AreFileApisANSI() != 0 ? CP_ACP : CP_OEMCP;
+    return AreFileApisANSI() != 0 ? GetACP() : GetOEMCP();
 }
 
 std::wstring widen(const char* text, UINT code_page) {

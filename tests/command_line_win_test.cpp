@@ -56,6 +56,8 @@ TEST(WindowsCommandLine, AscviewExpandsWildcards) {
         test::write_file(dir / name, std::string(fs::path(name).stem().string()) + "\r\n");
     }
     fs::create_directory(dir / "logs" / "old.asc");
+    // A name the narrow code page of the programs lacks a character of.
+    test::write_file(dir / "greek" / fs::path(L"\u03A9mega.asc"), "omega\r\n");
     const wildcard_case cases[] = {
         {"every bulletin, sorted", {"*.asc"}, "a\nB\nc\n", "", 0},
         {"one character", {"?.asc"}, "a\nB\nc\n", "", 0},
@@ -73,6 +75,7 @@ TEST(WindowsCommandLine, AscviewExpandsWildcards) {
          1},
         {"with a slash", {"logs/?.asc"}, "x\ny\n", "", 0},
         {"a directory with a blank", {"my board\\*"}, "z\n", "", 0},
+        {"by its short name", {"greek\\*.asc"}, "omega\n", "", 0},
         {"no match is a missing file",
          {"a.asc", "*.log", "c.asc"},
          "a\nc\n",
