@@ -213,6 +213,13 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          "Usage: tarvick [--check | --help | --version]\n",
          true,
          0},
+        {"tarvick --help, a word beside it",
+         TARVICK_BIN,
+         {"--help", "x"},
+         complete_board,
+         "Usage: tarvick [--check | --help | --version]\n",
+         true,
+         0},
         {"tarvick --version",
          TARVICK_BIN,
          {"--version"},
@@ -223,6 +230,13 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
         {"kestrin --help",
          KESTRIN_BIN,
          {"--help"},
+         complete_board,
+         "Usage: kestrin [--help | --version]\n",
+         true,
+         0},
+        {"kestrin --help, a word before it",
+         KESTRIN_BIN,
+         {"x", "--help"},
          complete_board,
          "Usage: kestrin [--help | --version]\n",
          true,
@@ -334,12 +348,10 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
     }
 }
 
-TEST(Options, AnyOtherArgumentsAreARun) {
-    // Only a known word alone is answered; with anything else the run is the one without
-    // arguments, to the byte.
-    const std::vector<std::string> argument_lists[] = {
-        {"--help", "x"}, {"--check", "--check"}, {"-h"}, {"--HELP"}, {"help"}, {"--version="}, {""},
-    };
+TEST(Options, ArgumentsWithoutADashAreARun) {
+    // An argument that is not an option, such as the node number a board's event line passes,
+    // is ignored: the run is the one without arguments, to the byte.
+    const std::vector<std::string> argument_lists[] = {{"1"}, {"help"}, {""}, {"1", "x"}};
     test::scratch_dir plain;
     lay_out(plain, complete_board);
     board_run want = run_tarvick(plain);
@@ -355,6 +367,47 @@ TEST(Options, AnyOtherArgumentsAreARun) {
              {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc", "error.asc"}) {
             EXPECT_BYTES(test::read_file(plain / name), test::read_file(board / name)) << name;
         }
+    }
+}
+
+TEST(Options, UnknownOptionsRunNothing) {
+    // Whatever begins with '-' and is not an option of the program, or two options at once:
+    // one line of usage on standard error, status 2, and not a byte of the board changed.
+    const std::string tarvick_usage = "Usage: tarvick [--check | --help | --version]\n";
+    const std::string kestrin_usage = "Usage: kestrin [--help | --version]\n";
+    const struct {
+        const char* program;
+        std::vector<std::string> args;
+    } cases[] = {
+        {TARVICK_BIN, {"-h"}},
+        {TARVICK_BIN, {"--chek"}},
+        {TARVICK_BIN, {"-"}},
+        {TARVICK_BIN, {"--"}},
+        {TARVICK_BIN, {"--HELP"}},
+        {TARVICK_BIN, {"--version="}},
+        {TARVICK_BIN, {"1", "-h"}},
+        {TARVICK_BIN, {"--check", "--check"}},
+        {TARVICK_BIN, {"--check", "--help"}},
+        {KESTRIN_BIN, {"-h"}},
+        {KESTRIN_BIN, {"--chek"}},
+        {KESTRIN_BIN, {"-"}},
+        {KESTRIN_BIN, {"--"}},
+        {KESTRIN_BIN, {"--check"}},
+        {KESTRIN_BIN, {"--version", "--version"}},
+        {KESTRIN_BIN, {"D:\\OTHER\\", "-x"}},
+    };
+    for (const auto& c : cases) {
+        const bool tarvick = std::string_view(c.program) == TARVICK_BIN;
+        SCOPED_TRACE(std::string(tarvick ? "tarvick" : "kestrin") + " " + c.args[0]);
+        test::scratch_dir board;
+        lay_out(board, complete_board);
+        const std::string before = test::tree_snapshot(board.path());
+        test::run_result r = test::run_args(board.path(), c.program, c.args, "D:\\LOGS\\\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_BYTES(std::string(), r.output);
+        // The usage goes to the console's standard error, which on Windows writes CR LF.
+        EXPECT_BYTES(tarvick ? tarvick_usage : kestrin_usage, test::from_console(r.errors));
+        EXPECT_BYTES(before, test::tree_snapshot(board.path()));
     }
 }
 
