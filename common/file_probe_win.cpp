@@ -60,6 +60,27 @@ void parent_of(const wide_path& path, wide_path& dir) {
 
 } // namespace
 
+int read_probe(const char* path) {
+    wide_path wide{};
+    if (!widen(path, wide)) {
+        return ENAMETOOLONG;
+    }
+    DWORD attributes = GetFileAttributesW(wide.data());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return errno_of(GetLastError());
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return EISDIR;
+    }
+    HANDLE h = CreateFileW(wide.data(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return errno_of(GetLastError());
+    }
+    CloseHandle(h);
+    return 0;
+}
+
 int write_probe(const char* path) {
     wide_path wide{};
     if (!widen(path, wide)) {
