@@ -155,6 +155,38 @@ TEST(DosNames, KestrinRewritesUpperCaseFiles) {
     EXPECT_NE(test::read_file(dir / "DATE.NOW"), "010194.log\r\n");
 }
 
+// The dry run names the file a run uses where that is not the name as written, and changes
+// nothing.
+TEST(DosNames, CheckSaysWhichNameARunUses) {
+    test::scratch_dir board;
+    lay_out(board.path(), {file("TARVICK.CFG", config), file("date.now", date_now),
+                           file("LOGS/122494.LOG", day_log), file("ERROR.ASC", history)});
+    const std::string before = test::tree_snapshot(board.path());
+    test::run_result r = test::run_args(board.path(), TARVICK_BIN, {"--check"});
+    EXPECT_EQ(r.status, 0);
+    const char* const any_case = " (names match ignoring case, as on DOS)\n";
+    EXPECT_BYTES(std::string("tarvick.cfg:    a run uses \"TARVICK.CFG\"") + any_case +
+                     "tarvick.cfg:    read\n"
+                     "Log directory:  \"logs/\"\n"
+                     "date.now:       read\n"
+                     "Daily log:      \"logs/122494.log\"\n"
+                     "Daily log:      a run uses \"LOGS/122494.LOG\"" +
+                     any_case +
+                     "Daily log:      opens, 52 bytes, 4 lines\n"
+                     "newuser.asc:    can be written\n"
+                     "connect.asc:    can be written\n"
+                     "message.asc:    can be written\n"
+                     "file.asc:       can be written\n"
+                     "time.asc:       can be written\n"
+                     "error.asc:      a run uses \"ERROR.ASC\"" +
+                     any_case +
+                     "error.asc:      can be written\n"
+                     "date.now:       can be rewritten\n"
+                     "A run would find everything it needs.\n",
+                 r.output);
+    EXPECT_BYTES(before, test::tree_snapshot(board.path()));
+}
+
 struct match_case {
     const char* name;
     std::vector<entry> board;

@@ -260,11 +260,12 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          TARVICK_BIN,
          {"--check"},
          empty_directory,
-         "tarvick.cfg:    cannot be opened (kestrin writes it)\n"
+         "tarvick.cfg:    cannot be opened: No such file or directory (kestrin writes it)\n"
          "Log directory:  \"\" (the current directory)\n"
-         "date.now:       cannot be opened (kestrin writes the first one)\n"
+         "date.now:       cannot be opened: No such file or directory (kestrin writes the first "
+         "one)\n"
          "Daily log:      \"\"\n"
-         "Daily log:      cannot be opened\n" +
+         "Daily log:      cannot be opened: No such file or directory\n" +
              bulletins_writable + rest_writable + not_all_found,
          false,
          1},
@@ -272,8 +273,8 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          TARVICK_BIN,
          {"--check"},
          {"logs/", "122494.log\r\n", nullptr},
-         check_header + "Daily log:      cannot be opened\n" + bulletins_writable + rest_writable +
-             not_all_found,
+         check_header + "Daily log:      cannot be opened: No such file or directory\n" +
+             bulletins_writable + rest_writable + not_all_found,
          false,
          1},
         {"--check, a directory in place of time.asc",
@@ -285,6 +286,28 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
              "error.asc:      can be written\n"
              "date.now:       can be rewritten\n" +
              not_all_found,
+         false,
+         1},
+        {"--check, a directory in place of the log",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n", nullptr, "logs/122494.log"},
+         check_header + "Daily log:      cannot be opened: Is a directory\n" + bulletins_writable +
+             rest_writable + not_all_found,
+         false,
+         1},
+        {"--check, a directory text without a separator",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs", "122494.log\r\n", ""},
+         "tarvick.cfg:    read\n"
+         "Log directory:  \"logs\"\n"
+         "Log directory:  does not end in a separator: the log's name is joined to it without "
+         "one\n"
+         "date.now:       read\n"
+         "Daily log:      \"logs122494.log\"\n"
+         "Daily log:      cannot be opened: No such file or directory\n" +
+             bulletins_writable + rest_writable + not_all_found,
          false,
          1},
         {"--check, a log whose read fails",
@@ -301,9 +324,11 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          {"logs/\r\n", "122494.log", "x\r\ny"},
          "tarvick.cfg:    read\n"
          "Log directory:  \"logs/^J\"\n"
+         "Log directory:  does not end in a separator: the log's name is joined to it without "
+         "one\n"
          "date.now:       read\n"
          "Daily log:      \"logs/^J122494.log\"\n"
-         "Daily log:      cannot be opened\n" +
+         "Daily log:      cannot be opened: No such file or directory\n" +
              bulletins_writable + rest_writable + not_all_found,
          false,
          1},
@@ -313,9 +338,9 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          {"logs/", nullptr, "", "date.now"},
          "tarvick.cfg:    read\n"
          "Log directory:  \"logs/\"\n"
-         "date.now:       cannot be opened (kestrin writes the first one)\n"
+         "date.now:       cannot be opened: Is a directory\n"
          "Daily log:      \"logs/\"\n"
-         "Daily log:      cannot be opened\n" +
+         "Daily log:      cannot be opened: Is a directory\n" +
              bulletins_writable +
              "time.asc:       can be written\n"
              "error.asc:      can be written\n"
@@ -345,6 +370,43 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
         // Not a byte written, and no screen clear: the console holds no escape sequence.
         EXPECT_EQ(r.output.find('\x1b'), std::string::npos);
         EXPECT_BYTES(before, test::tree_snapshot(board.path()));
+    }
+}
+
+// Right after the setup, the board has not yet begun the log that date.now names: that is no
+// failure when the log directory is there, and only then.
+TEST(Options, CheckBeforeTheBoardWritesTodaysLog) {
+    const struct {
+        const char* config;
+        bool pending;
+    } cases[] = {{"logs/", true}, {"", true}, {"elsewhere/", false}, {"logs", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.config);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            test::scratch_dir board;
+            fs::create_directory(board / "logs");
+            test::write_file(board / "tarvick.cfg", c.config);
+            const std::string today = daily_log_name(local_date()).data();
+            test::write_file(board / "date.now", today + "\r\n");
+            const std::string before = test::tree_snapshot(board.path());
+            test::run_result r = test::run_args(board.path(), TARVICK_BIN, {"--check"});
+            if (today != daily_log_name(local_date()).data()) {
+                continue; // midnight passed: the board is laid out again for the new day
+            }
+            const std::string pending = "Daily log:      cannot be opened: No such file or "
+                                        "directory\n"
+                                        "Daily log:      not written yet: the board writes it "
+                                        "during the day, and tonight's run reads it\n";
+            const std::string tonight = bulletins_writable + rest_writable +
+                                        "Tonight's run would find everything it needs once the "
+                                        "board has written today's log;\n"
+                                        "that alone is no failure, and the exit status is 0.\n";
+            EXPECT_EQ(r.status, c.pending ? 0 : 1);
+            EXPECT_EQ(r.output.find(pending) != std::string::npos, c.pending) << r.output;
+            EXPECT_TRUE(r.output.ends_with(c.pending ? tonight : not_all_found)) << r.output;
+            EXPECT_BYTES(before, test::tree_snapshot(board.path()));
+            break;
+        }
     }
 }
 
