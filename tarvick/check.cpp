@@ -34,12 +34,12 @@ constexpr std::string_view date_missing = " (kestrin writes the first one)";
 constexpr std::string_view read_failed = "opens, but a read of it fails\n";
 constexpr std::string_view current_directory = " (the current directory)";
 constexpr std::string_view no_separator =
-    "does not end in a separator: the log's name is joined to it without one\n";
+    "ends in no separator: the log's name is joined without one\n";
 constexpr std::string_view uses = "a run uses ";
-constexpr std::string_view any_case = " (names match ignoring case, as on DOS)\n";
+constexpr std::string_view any_case = " (case ignored, as on DOS)\n";
 constexpr std::string_view log_opens = "opens, ";
 constexpr std::string_view log_not_yet =
-    "not written yet: the board writes it during the day, and tonight's run reads it\n";
+    "not written yet: the board writes it today, for tonight's run\n";
 constexpr std::string_view byte_one = " byte, ";
 constexpr std::string_view byte_many = " bytes, ";
 constexpr std::string_view line_one = " line\n";
@@ -52,7 +52,7 @@ constexpr std::string_view line_end = "\n";
 constexpr std::string_view quote = "\"";
 constexpr std::string_view all_found = "A run would find everything it needs.\n";
 constexpr std::string_view all_found_tonight =
-    "Tonight's run would find everything it needs once the board has written today's log;\n"
+    "Tonight's run would find everything, once the board has written today's log:\n"
     "that alone is no failure, and the exit status is 0.\n";
 constexpr std::string_view not_all_found = "A run would not find everything it needs.\n";
 

@@ -164,7 +164,7 @@ TEST(DosNames, CheckSaysWhichNameARunUses) {
     const std::string before = test::tree_snapshot(board.path());
     test::run_result r = test::run_args(board.path(), TARVICK_BIN, {"--check"});
     EXPECT_EQ(r.status, 0);
-    const char* const any_case = " (names match ignoring case, as on DOS)\n";
+    const char* const any_case = " (case ignored, as on DOS)\n";
     EXPECT_BYTES(std::string("tarvick.cfg:    a run uses \"TARVICK.CFG\"") + any_case +
                      "tarvick.cfg:    read\n"
                      "Log directory:  \"logs/\"\n"

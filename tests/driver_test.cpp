@@ -302,8 +302,7 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          {"logs", "122494.log\r\n", ""},
          "tarvick.cfg:    read\n"
          "Log directory:  \"logs\"\n"
-         "Log directory:  does not end in a separator: the log's name is joined to it without "
-         "one\n"
+         "Log directory:  ends in no separator: the log's name is joined without one\n"
          "date.now:       read\n"
          "Daily log:      \"logs122494.log\"\n"
          "Daily log:      cannot be opened: No such file or directory\n" +
@@ -324,8 +323,7 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          {"logs/\r\n", "122494.log", "x\r\ny"},
          "tarvick.cfg:    read\n"
          "Log directory:  \"logs/^J\"\n"
-         "Log directory:  does not end in a separator: the log's name is joined to it without "
-         "one\n"
+         "Log directory:  ends in no separator: the log's name is joined without one\n"
          "date.now:       read\n"
          "Daily log:      \"logs/^J122494.log\"\n"
          "Daily log:      cannot be opened: No such file or directory\n" +
@@ -393,14 +391,13 @@ TEST(Options, CheckBeforeTheBoardWritesTodaysLog) {
             if (today != daily_log_name(local_date()).data()) {
                 continue; // midnight passed: the board is laid out again for the new day
             }
-            const std::string pending = "Daily log:      cannot be opened: No such file or "
-                                        "directory\n"
-                                        "Daily log:      not written yet: the board writes it "
-                                        "during the day, and tonight's run reads it\n";
-            const std::string tonight = bulletins_writable + rest_writable +
-                                        "Tonight's run would find everything it needs once the "
-                                        "board has written today's log;\n"
-                                        "that alone is no failure, and the exit status is 0.\n";
+            const std::string pending =
+                "Daily log:      cannot be opened: No such file or directory\n"
+                "Daily log:      not written yet: the board writes it today, for tonight's run\n";
+            const std::string tonight =
+                bulletins_writable + rest_writable +
+                "Tonight's run would find everything, once the board has written today's log:\n"
+                "that alone is no failure, and the exit status is 0.\n";
             EXPECT_EQ(r.status, c.pending ? 0 : 1);
             EXPECT_EQ(r.output.find(pending) != std::string::npos, c.pending) << r.output;
             EXPECT_TRUE(r.output.ends_with(c.pending ? tonight : not_all_found)) << r.output;
