@@ -10,6 +10,7 @@
 bool fits_name_pattern(std::string_view name, std::string_view pattern);
 
 /// Calls found with the name of every entry of directory dir (the current directory when dir
-/// is empty) that fits pattern, in no set order; false when dir cannot be listed.
+/// is empty, and found as DOS finds a name) that fits pattern, in no set order; false when dir
+/// cannot be listed.
 bool list_directory(const char* dir, std::string_view pattern,
                     const std::function<void(std::string_view name)>& found);

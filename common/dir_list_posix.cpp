@@ -5,12 +5,16 @@
 
 #include "dir_list.h"
 
+#include "dos_path.h"
+
 #include <cerrno>
 #include <dirent.h>
 
 bool list_directory(const char* dir, std::string_view pattern,
                     const std::function<void(std::string_view name)>& found) {
-    DIR* d = opendir(*dir == '\0' ? "." : dir);
+    // The directory is found as a run finds the daily log in it, whatever the case of its name.
+    path_room room;
+    DIR* d = opendir(*dir == '\0' ? "." : dos_match(dir, room));
     if (d == nullptr) {
         return false;
     }

@@ -49,7 +49,6 @@ constexpr std::string_view help_text =
 constexpr std::string_view version_text = "tarvick-report " TARVICK_VERSION "\n";
 
 constexpr int status_failed = 1;
-constexpr int status_usage = 2;
 constexpr day_number default_days = 31;
 // Wider than any board's history, so that the period's length always fits its counters.
 constexpr long long most_days = 3660000;
@@ -102,8 +101,8 @@ bool parse_command(int argc, char** argv, command& cmd) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view value;
-        if (arg == "--help" || arg == "--version") {
-            cmd.answer = arg;
+        if (asks_for_help(arg) || arg == "--version") {
+            cmd.answer = arg == "--version" ? arg : std::string_view("--help");
         } else if (arg == "--text" || arg == "--csv" || arg == "--html") {
             cmd.form = arg == "--text" ? format::text : arg == "--csv" ? format::csv : format::html;
             ++cmd.forms_given;
