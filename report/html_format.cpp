@@ -115,10 +115,14 @@ constexpr std::array<day_chart, 4> day_charts = {{
        {col_errors, "error lines", errors_colour}}}},
 }};
 
-// The tables of days, narrow enough for a phone held upright.
+// The tables of days, narrow enough for a phone held upright. cppcheck does not follow them
+// through the loop over day_tables, so it takes their members for unused.
 struct day_table {
+    // cppcheck-suppress unusedStructMember
     std::string_view title;
+    // cppcheck-suppress unusedStructMember
     std::array<column_index, 5> figures;
+    // cppcheck-suppress unusedStructMember
     std::size_t count;
 };
 
@@ -363,8 +367,11 @@ void put_cell(report_output& out, std::string_view text) {
 }
 
 // A column of a table of days: a figure of columns, or the calls of one speed of the chart.
+// cppcheck does not follow the columns through their span, so it takes title and head for unused.
 struct table_column {
+    // cppcheck-suppress unusedStructMember
     std::string_view title; // the full name, as the head's title
+    // cppcheck-suppress unusedStructMember
     std::string_view head;  // short, so that a phone held upright shows every column
     std::size_t figure = 0; // into columns, unless speed names a row of the chart
     std::size_t speed = rate.size();

@@ -208,7 +208,7 @@ const std::string rest_writable = "time.asc:       can be written\n"
 const std::string all_found = "A run would find everything it needs.\n";
 
 // The figures of tonight's run for a log whose every speed has a row of the chart.
-std::string tonight(int calls, int charted, int logoffs, int new_users, int errors) {
+std::string tonight_figures(int calls, int charted, int logoffs, int new_users, int errors) {
     return "Calls:          " + std::to_string(calls) + ", the speed chart shows " +
            std::to_string(charted) + " of them\n" + "Logoff lines:   " + std::to_string(logoffs) +
            "\n" + "New users:      " + std::to_string(new_users) + "\n" +
@@ -281,8 +281,8 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          TARVICK_BIN,
          {"--check"},
          complete_board,
-         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" + tonight(1, 1, 0, 0, 1) +
-             bulletins_writable + rest_writable + all_found,
+         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" +
+             tonight_figures(1, 1, 0, 0, 1) + bulletins_writable + rest_writable + all_found,
          false,
          0},
         {"--check, speeds the chart has no row for",
@@ -328,8 +328,8 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          TARVICK_BIN,
          {"--check"},
          {"logs/", "122494.log\r\n", "", "time.asc"},
-         check_header + "Daily log:      opens, 0 bytes, 0 lines\n" + tonight(0, 0, 0, 0, 0) +
-             bulletins_writable +
+         check_header + "Daily log:      opens, 0 bytes, 0 lines\n" +
+             tonight_figures(0, 0, 0, 0, 0) + bulletins_writable +
              "time.asc:       cannot be written: Is a directory\n"
              "error.asc:      can be written\n"
              "date.now:       can be rewritten\n" +
@@ -399,8 +399,8 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          {"--check"},
          {"logs/", "122494.log\r\n", "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n", nullptr, nullptr,
           nullptr, "date.now"},
-         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" + tonight(1, 1, 0, 0, 1) +
-             bulletins_writable +
+         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" +
+             tonight_figures(1, 1, 0, 0, 1) + bulletins_writable +
              "time.asc:       can be written\n"
              "error.asc:      can be written\n"
              "date.now:       cannot be rewritten: Operation not permitted\n" +
@@ -412,7 +412,8 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          {"--check"},
          {"logs/", "122494.log\r\n", "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n", nullptr, nullptr,
           "connect.asc"},
-         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" + tonight(1, 1, 0, 0, 1) +
+         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" +
+             tonight_figures(1, 1, 0, 0, 1) +
              "newuser.asc:    can be written\n"
              "connect.asc:    cannot be written: Too many levels of symbolic links\n"
              "message.asc:    can be written\n"
