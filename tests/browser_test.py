@@ -92,18 +92,25 @@ def bar_gaps(rows):
     return column, top, rule, gaps
 
 
-def render(chromium, page, work, name):
-    """Renders page with headless Chromium in a fresh profile; the PNG's bytes."""
-    png = os.path.join(work, name + ".png")
+def chromium_command(chromium, work, width, height):
+    """Headless Chromium in a fresh profile under work, in a window of width by height pixels
+    without scroll bars; the caller adds the page and what to make of it."""
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
     command = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                "--disable-background-networking", "--disable-component-update",
                "--disable-sync", "--hide-scrollbars", "--force-device-scale-factor=1",
-               f"--user-data-dir={profile}", f"--window-size={WIDTH},{HEIGHT}",
-               f"--screenshot={png}", "file://" + page]
+               f"--user-data-dir={profile}", f"--window-size={width},{height}"]
     # Chromium's sandbox refuses to start as root; any other user keeps it.
     if os.geteuid() == 0:
         command.insert(1, "--no-sandbox")
+    return command
+
+
+def render(chromium, page, work, name):
+    """Renders page with headless Chromium in a fresh profile; the PNG's bytes."""
+    png = os.path.join(work, name + ".png")
+    command = chromium_command(chromium, work, WIDTH, HEIGHT) + [f"--screenshot={png}",
+                                                                 "file://" + page]
     env = dict(os.environ, HOME=work)
     done = subprocess.run(command, capture_output=True, text=True, timeout=120, env=env)
     if done.returncode != 0 or not os.path.exists(png):

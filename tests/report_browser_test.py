@@ -28,6 +28,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser_test  # noqa: E402
 from browser_test import decode_png  # noqa: E402
 
 WIDTHS = [375, 1280]
@@ -78,16 +79,9 @@ SHOT_HEIGHT = 2600
 
 
 def chromium_command(chromium, work, height):
-    profile = tempfile.mkdtemp(prefix="profile-", dir=work)
-    command = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-               "--disable-background-networking", "--disable-component-update",
-               "--disable-sync", "--force-device-scale-factor=1", "--hide-scrollbars",
-               "--virtual-time-budget=10000", f"--user-data-dir={profile}",
-               f"--window-size={max(WIDTHS) + 40},{height}"]
-    # Chromium's sandbox refuses to start as root; any other user keeps it.
-    if os.geteuid() == 0:
-        command.insert(1, "--no-sandbox")
-    return command
+    # Wide enough for every frame; the frames set the widths under test.
+    return browser_test.chromium_command(chromium, work, max(WIDTHS) + 40, height) + [
+        "--virtual-time-budget=10000"]
 
 
 def run_chromium(command, work):
