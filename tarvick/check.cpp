@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include "board_hold.h"
 #include "bulletins.h"
 #include "control.h"
 #include "file_probe.h"
@@ -40,6 +41,11 @@ constexpr std::string_view rewritable = "can be rewritten\n";
 constexpr std::string_view not_rewritable = "cannot be rewritten: ";
 constexpr std::string_view line_end = "\n";
 constexpr std::string_view quote = "\"";
+constexpr std::string_view hold_label = "This directory";
+constexpr std::string_view held_now =
+    "held by a run going on now; a run started now would stop at once\n";
+constexpr std::string_view cannot_hold =
+    "cannot be held here, so two runs at once are not kept apart\n";
 constexpr std::string_view all_found = "A run would find everything it needs.\n";
 constexpr std::string_view not_all_found = "A run would not find everything it needs.\n";
 
@@ -129,6 +135,18 @@ bool report_writable(console& con, const char* path, std::string_view yes, std::
     return false;
 }
 
+// Says when a run holds the directory, or when none could; silent when none does. False only
+// while a run holds it, since a run started then would stop at once.
+bool report_other_run(console& con) {
+    hold_status s = look_at_hold(".");
+    if (s == hold_status::none) {
+        return true;
+    }
+    print_label(con, hold_label);
+    con.print(s == hold_status::others ? held_now : cannot_hold);
+    return s != hold_status::others;
+}
+
 } // namespace
 
 bool check_board(console& con) {
@@ -152,6 +170,7 @@ bool check_board(console& con) {
     }
     ok &= report_writable(con, error_file, writable, not_writable);
     ok &= report_writable(con, date_file, rewritable, not_rewritable);
+    ok &= report_other_run(con);
     con.print(ok ? all_found : not_all_found);
     return ok;
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -77,6 +78,10 @@ int wait_program(long pid) {
         return WEXITSTATUS(status);
     }
     return -1;
+}
+
+bool kill_program(long pid) {
+    return pid > 0 && kill(static_cast<pid_t>(pid), SIGKILL) == 0;
 }
 
 std::string from_console(std::string bytes) {

@@ -116,6 +116,11 @@ int wait_program(long pid) {
     return ok ? static_cast<int>(status) : -1;
 }
 
+bool kill_program(long pid) {
+    auto it = started().find(pid);
+    return it != started().end() && TerminateProcess(it->second, 1) != 0;
+}
+
 std::string from_console(std::string bytes) {
     std::string lf;
     for (std::size_t i = 0; i < bytes.size(); ++i) {

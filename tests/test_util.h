@@ -58,6 +58,9 @@ long start_program(const std::filesystem::path& dir, const char* program,
 
 /// Waits for a started program; its exit status, or -1 when it did not exit normally.
 int wait_program(long pid);
+/// Ends a started program at once, as SIGKILL or TerminateProcess does, giving it no chance to
+/// clean up; false when that failed. It is still to be waited for.
+bool kill_program(long pid);
 
 /// A redirected console's bytes as Linux has them: on Windows each CR LF back to LF, the
 /// reverse of what the console writes there, and a lone LF, which it never writes, marked.
