@@ -507,8 +507,9 @@ TEST(Faults, TwoRunsStartedTogether) {
     // after the one run, down to every byte of the error list.
     const std::string log = generated_log(std::uint64_t{8} * 1024 * 1024);
     board b;
-    if (!test::make_fifo(b.log())) {
-        GTEST_SKIP() << "no named pipe here can hold a run in the middle of its scan";
+    const fs::path pipe = test::make_log_pipe(b.dir.path());
+    if (pipe.empty()) {
+        GTEST_SKIP() << "no pipe here can hold a run in the middle of its scan";
     }
     test::scratch_dir io;
     outcome o;
@@ -522,7 +523,7 @@ TEST(Faults, TwoRunsStartedTogether) {
         return test::read_file(io / "first") == already_running ||
                test::read_file(io / "second") == already_running;
     }));
-    EXPECT_TRUE(test::write_when_drained(b.log(), {log}));
+    EXPECT_TRUE(test::write_when_drained(pipe, {log}));
     const int first_status = first.wait();
     const int second_status = second.wait();
     o.after = daily_log_name(local_date()).data();
@@ -533,7 +534,11 @@ TEST(Faults, TwoRunsStartedTogether) {
     board clean;
     outcome want = clean_run(clean, log);
     EXPECT_EQ(want.result.status, 0);
-    EXPECT_BYTES(want.result.output, test::read_file(io / (first_ran ? "first" : "second")));
+    // The console is the one run's, its echo that of the pipe's directory.
+    std::string console = want.result.output;
+    console.replace(0, std::string_view("logs/").size(), test::read_file(b.dir / "tarvick.cfg"));
+    EXPECT_BYTES(console,
+                 test::from_console(test::read_file(io / (first_ran ? "first" : "second"))));
     expect_same_files(b, clean);
     expect_date_advanced(b, o);
     EXPECT_EQ(names_in(clean), names_in(b));
@@ -543,13 +548,14 @@ TEST(Faults, RunKilledInTheMiddleOfAScan) {
     // The machine's watchdog kills a run that waits on its daily log. The system lets go of the
     // directory with the process, so the next run takes it and does the whole day.
     board b;
-    if (!test::make_fifo(b.log())) {
-        GTEST_SKIP() << "no named pipe here can hold a run in the middle of its scan";
+    const fs::path pipe = test::make_log_pipe(b.dir.path());
+    if (pipe.empty()) {
+        GTEST_SKIP() << "no pipe here can hold a run in the middle of its scan";
     }
     test::scratch_dir io;
     background_run killed(b.dir.path(), io / "console");
     ASSERT_GT(killed.pid, 0);
-    int fd = test::open_fifo_writer(b.log());
+    int fd = test::open_fifo_writer(pipe);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(write_all(fd, "a!1\r\n", 5));
     const std::string first = test::crlf("\x01r\x01hLine # 1\t\x01gError #1\n\x01"
@@ -559,6 +565,9 @@ TEST(Faults, RunKilledInTheMiddleOfAScan) {
     EXPECT_NE(killed.wait(), 0);
     sys_close(fd);
 
+    // The log is a plain file again, named as the killed run found it.
+    test::write_file(b.dir / "tarvick.cfg", "logs/");
+    test::write_file(b.dir / "date.now", "122494.log\r\n");
     fs::remove(b.log());
     outcome o = clean_run(b, day_log);
     EXPECT_EQ(o.result.status, 0);

@@ -76,6 +76,11 @@ bool make_fifo(const std::filesystem::path& p);
 /// seconds; -1 when that fails. The descriptor is one of sys_file.h.
 int open_fifo_writer(const std::filesystem::path& p);
 
+/// Points the board in dir, through its tarvick.cfg and date.now, at a daily log that is a
+/// pipe for open_fifo_writer or write_when_drained: a named pipe in its logs/ on POSIX, one of
+/// the system's named pipes under \\.\pipe\ on Windows. The pipe's path; empty when none could
+/// be made.
+std::filesystem::path make_log_pipe(const std::filesystem::path& dir);
 /// Opens the named pipe at p for writing and writes each piece once the reader has taken all
 /// that was written before it; false when an open or a write failed.
 bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces);
