@@ -16,13 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -140,17 +138,6 @@ bool every_lf_after_cr(std::string_view disk) {
         }
     }
     return true;
-}
-
-// Polls cond every few milliseconds for at most ten seconds.
-template <typename F> bool eventually(F cond) {
-    for (int i = 0; i < 2000; ++i) {
-        if (cond()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return cond();
 }
 
 TEST(Faults, FileOpensButItsInputOrOutputFails) {
@@ -361,13 +348,13 @@ TEST(Faults, EntryFileUnopenableInTheMiddleOfAScan) {
     const std::string first = test::crlf("\x01r\x01hLine # 1\t\x01gError #1\n\x01"
                                          "ba!1\n");
     ASSERT_TRUE(send("a!1\r\n"));
-    ASSERT_TRUE(eventually([&] { return b.file("error.asc") == earlier_entries + first; }));
+    ASSERT_TRUE(test::eventually([&] { return b.file("error.asc") == earlier_entries + first; }));
 
     fs::rename(b.dir / "error.asc", io / "kept.asc");
     fs::create_directory(b.dir / "error.asc");
     // The confirmation line after it shows when the second error line has been handled.
     ASSERT_TRUE(send("b!2\r\nN+ x\r\n"));
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(test::eventually([&] {
         return b.file("newuser.asc")
                    .find("\xC4 \x01"
                          "b") != std::string::npos;
@@ -519,7 +506,7 @@ TEST(Faults, TwoRunsStartedTogether) {
     ASSERT_GT(first.pid, 0);
     ASSERT_GT(second.pid, 0);
     // Should both have taken the directory, both read the pipe, and neither hangs.
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(test::eventually([&] {
         return test::read_file(io / "first") == already_running ||
                test::read_file(io / "second") == already_running;
     }));
@@ -560,7 +547,7 @@ TEST(Faults, RunKilledInTheMiddleOfAScan) {
     ASSERT_TRUE(write_all(fd, "a!1\r\n", 5));
     const std::string first = test::crlf("\x01r\x01hLine # 1\t\x01gError #1\n\x01"
                                          "ba!1\n");
-    EXPECT_TRUE(eventually([&] { return b.file("error.asc") == earlier_entries + first; }));
+    EXPECT_TRUE(test::eventually([&] { return b.file("error.asc") == earlier_entries + first; }));
     ASSERT_TRUE(test::kill_program(killed.pid));
     EXPECT_NE(killed.wait(), 0);
     sys_close(fd);

@@ -2,9 +2,11 @@
 // Helpers shared by the tests: a scratch directory, whole-file reads and writes, running a
 // built program in a directory with a given standard input, and a readable byte diff.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace test {
@@ -97,6 +99,17 @@ int nonblocking_pipe(std::string_view bytes, int& write_end);
 
 /// A descriptor of sys_file.h that opens but fails every read; -1 when it cannot be made.
 int unreadable_descriptor(const std::filesystem::path& dir);
+
+/// Polls cond every few milliseconds for at most ten seconds; whether it came true.
+template <typename F> bool eventually(F cond) {
+    for (int i = 0; i < 2000; ++i) {
+        if (cond()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return cond();
+}
 
 /// Runs program with no arguments in dir, feeding input to its standard input.
 run_result run_in(const std::filesystem::path& dir, const char* program,
