@@ -5,6 +5,8 @@
 
 #include "test_util.h"
 
+#include "sys_file_win.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <map>
@@ -201,7 +203,7 @@ bool write_when_drained(const std::filesystem::path& p, const std::vector<std::s
     if (fd < 0) {
         return false;
     }
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    HANDLE h = sys_handle(fd);
     bool ok = true;
     for (const std::string& piece : pieces) {
         // The reader has taken all that was written when the flush returns.
