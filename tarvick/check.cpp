@@ -44,8 +44,7 @@ constexpr std::string_view quote = "\"";
 constexpr std::string_view hold_label = "This directory";
 constexpr std::string_view held_now =
     "held by a run going on now; a run started now would stop at once\n";
-constexpr std::string_view cannot_hold =
-    "cannot be held here, so two runs at once are not kept apart\n";
+constexpr std::string_view cannot_tell = "whether a run is going on cannot be told here\n";
 constexpr std::string_view all_found = "A run would find everything it needs.\n";
 constexpr std::string_view not_all_found = "A run would not find everything it needs.\n";
 
@@ -135,15 +134,15 @@ bool report_writable(console& con, const char* path, std::string_view yes, std::
     return false;
 }
 
-// Says when a run holds the directory, or when none could; silent when none does. False only
-// while a run holds it, since a run started then would stop at once.
+// Says when a run holds the directory, or that it cannot tell; silent when none does. False
+// only while a run holds it, since a run started then would stop at once.
 bool report_other_run(console& con) {
     hold_status s = look_at_hold(".");
     if (s == hold_status::none) {
         return true;
     }
     print_label(con, hold_label);
-    con.print(s == hold_status::others ? held_now : cannot_hold);
+    con.print(s == hold_status::others ? held_now : cannot_tell);
     return s != hold_status::others;
 }
 
