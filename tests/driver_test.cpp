@@ -142,6 +142,8 @@ struct board_setup {
     const char* log;
     const char* directory_at = nullptr;
     const char* log_link = nullptr;
+    const char* self_link_at = nullptr;  // a symbolic link to itself stands here
+    const char* unwritable_at = nullptr; // this file reads but refuses every write
 };
 
 void lay_out(const test::scratch_dir& board, const board_setup& s) {
@@ -167,6 +169,25 @@ void lay_out(const test::scratch_dir& board, const board_setup& s) {
         fs::remove(board / s.directory_at);
         fs::create_directory(board / s.directory_at);
     }
+}
+
+// The link to itself and the file that refuses writes, which some platforms cannot make;
+// false, saying why, when the case must skip there.
+bool lay_out_special(const test::scratch_dir& board, const board_setup& s, const char* name) {
+    if (s.self_link_at != nullptr) {
+        fs::remove(board / s.self_link_at);
+        std::error_code ec;
+        fs::create_symlink(s.self_link_at, board / s.self_link_at, ec);
+        if (ec) {
+            std::cout << name << ": skipped, no symbolic link can be made here\n";
+            return false;
+        }
+    }
+    if (s.unwritable_at != nullptr && !test::forbid_writes(board / s.unwritable_at)) {
+        std::cout << name << ": skipped, no file here can refuse root's writes\n";
+        return false;
+    }
+    return true;
 }
 
 const board_setup empty_directory = {nullptr, nullptr, nullptr};
@@ -309,6 +330,39 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
              not_all_found,
          false,
          1},
+        {"--check, a date.now that reads but cannot be rewritten",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n", "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n", nullptr, nullptr,
+          nullptr, "date.now"},
+         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" + bulletins_writable +
+             "time.asc:       can be written\n"
+             "error.asc:      can be written\n"
+             "date.now:       cannot be rewritten: Operation not permitted\n" +
+             not_all_found,
+         false,
+         1},
+        {"--check, a bulletin that is a link to itself",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n", "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n", nullptr, nullptr,
+          "connect.asc"},
+         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" +
+             "newuser.asc:    can be written\n"
+             "connect.asc:    cannot be written: Too many levels of symbolic links\n"
+             "message.asc:    can be written\n"
+             "file.asc:       can be written\n" +
+             rest_writable + not_all_found,
+         false,
+         1},
+        {"--check, a last log line without a line end",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n", "@ 1\r\nx!y"},
+         check_header + "Daily log:      opens, 8 bytes, 2 lines\n" + bulletins_writable +
+             rest_writable + all_found,
+         false,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,8 +372,14 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
         }
         test::scratch_dir board;
         lay_out(board, c.board);
+        if (!lay_out_special(board, c.board, c.name)) {
+            continue;
+        }
         const std::string before = test::tree_snapshot(board.path());
         test::run_result r = test::run_args(board.path(), c.program, c.args);
+        if (c.board.unwritable_at != nullptr) {
+            test::allow_writes(board / c.board.unwritable_at);
+        }
         EXPECT_EQ(r.status, c.status);
         if (c.only_start) {
             EXPECT_TRUE(r.output.starts_with(c.console)) << r.output;
@@ -330,6 +390,31 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
         EXPECT_BYTES(std::string(), r.errors);
         // Not a byte written, and no screen clear: the console holds no escape sequence.
         EXPECT_EQ(r.output.find('\x1b'), std::string::npos);
+        EXPECT_BYTES(before, test::tree_snapshot(board.path()));
+    }
+}
+
+TEST(Options, ConsoleThatCannotBeWritten) {
+    // Every answer is lost on a full disk, and the status says so, also where the board
+    // itself would pass the check.
+    if (test::full_device().empty()) {
+        GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
+    }
+    const struct {
+        const char* program;
+        const char* option;
+    } cases[] = {
+        {TARVICK_BIN, "--help"}, {TARVICK_BIN, "--version"}, {TARVICK_BIN, "--check"},
+        {KESTRIN_BIN, "--help"}, {KESTRIN_BIN, "--version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.option);
+        test::scratch_dir board;
+        lay_out(board, complete_board);
+        const std::string before = test::tree_snapshot(board.path());
+        int status = test::wait_program(
+            test::start_program(board.path(), c.program, {c.option}, {.out = test::full_device()}));
+        EXPECT_EQ(status, 1);
         EXPECT_BYTES(before, test::tree_snapshot(board.path()));
     }
 }

@@ -136,6 +136,30 @@ TEST(Kestrin, ConsoleWriteFails) {
     EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after));
 }
 
+// A file whose open succeeds but whose write fails is a failed setup too; the other file is
+// still written, and there is no message, since only a failed open has one.
+TEST(Kestrin, FileWriteFails) {
+    if (test::full_device().empty()) {
+        GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
+    }
+    for (const char* full : {"tarvick.cfg", "date.now"}) {
+        SCOPED_TRACE(full);
+        test::scratch_dir dir;
+        std::filesystem::create_symlink(test::full_device(), dir / full);
+        const ddate before = local_date();
+        test::run_result r = test::run_in(dir.path(), KESTRIN_BIN, "D:\\LOGS\\\n");
+        const ddate after = local_date();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES(done, r.output);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / full));
+        if (std::string_view(full) == "date.now") {
+            EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
+        } else {
+            EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after));
+        }
+    }
+}
+
 // An answer that could not be read is not taken for an empty one: the old setup stays.
 TEST(Kestrin, InputReadFails) {
     test::scratch_dir dir;
