@@ -36,8 +36,6 @@ constexpr std::string_view help_text =
 
 constexpr std::string_view version_text = "ascview " ASCVIEW_VERSION "\n";
 
-constexpr int status_usage = 2;
-
 // One file to show; a pattern that matched nothing stands as typed, to be reported as the
 // missing file it names.
 struct file_argument {

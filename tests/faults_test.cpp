@@ -442,9 +442,8 @@ TEST(Faults, HeldDirectoryIsLeftAlone) {
          TARVICK_BIN,
          {"--check"},
          "",
-         check +
-             "This directory: held by a run going on now; a run started now would stop at once\n"
-             "A run would not find everything it needs.\n",
+         check + "This directory: held by a run going on now; another would stop at once\n"
+                 "A run would not find everything it needs.\n",
          1},
         {"the version", TARVICK_BIN, {"--version"}, "", "tarvick " TARVICK_VERSION "\n", 0},
         {"the setup's version", KESTRIN_BIN, {"--version"}, "", "kestrin " TARVICK_VERSION "\n", 0},

@@ -51,9 +51,20 @@ struct setup_case {
 TEST(Kestrin, Setup) {
     const std::string s79(79, 'L');
     const std::string s80(80, 'L');
+    const std::string b79 = "C:\\My BBS\\" + std::string(68, 'L') + "\\";
+    const std::string b80 = "C:\\My BBS\\" + std::string(69, 'L') + "\\";
     const setup_case cases[] = {
-        {"blanks before, words after", "  D:\\LOGS\\ and more words\r\n", nullptr, "D:\\LOGS\\",
-         done, false, true, 0},
+        {"blanks before, words after", "  D:\\LOGS\\ and more words\r\n", nullptr,
+         "D:\\LOGS\\ and more words", done, false, true, 0},
+        {"a blank inside", "C:\\My BBS\\LOGS\\\n", nullptr, "C:\\My BBS\\LOGS\\", done, false, true,
+         0},
+        {"blanks and a tab at the end", "/home/pi/My BBS/logs/  \t\n", nullptr,
+         "/home/pi/My BBS/logs/", done, false, true, 0},
+        {"tabs inside, CR LF", "\tlogs\tday/\r\n", nullptr, "logs\tday/", done, false, true, 0},
+        {"79 with blanks inside and at the end", b79 + "   \r\n", nullptr, b79, done, false, true,
+         0},
+        {"80 with blanks inside refused", b80 + "\r\n", nullptr, std::nullopt, too_long, true,
+         false, 1},
         {"empty lines first", "\n\r\n  \n\tD:\\LOGS\\\n", nullptr, "D:\\LOGS\\", done, false, true,
          0},
         {"no trailing backslash kept", "D:\\LOGS\n", nullptr, "D:\\LOGS", done, false, true, 0},
@@ -98,10 +109,13 @@ TEST(Kestrin, Setup) {
     }
 }
 
-TEST(Kestrin, AnyOtherArgumentsAreASetup) {
-    // Only --help or --version alone is answered; anything else is the dialogue as ever.
+TEST(Kestrin, ArgumentsWithoutADashAreASetup) {
+    // A word that is not an option is ignored, as ever: the dialogue runs as without it.
     const std::vector<std::string> argument_lists[] = {
-        {"--help", "x"}, {"--version", "--version"}, {"-h"}, {"--check"}, {"D:\\OTHER\\"},
+        {"D:\\OTHER\\"},
+        {"1"},
+        {""},
+        {"1", "2"},
     };
     for (const auto& args : argument_lists) {
         test::scratch_dir dir;
