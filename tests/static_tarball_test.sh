@@ -126,7 +126,7 @@ for side in east west; do
     done
     both "tarvick --check ($side)" "$root" "$tz" "$board" "$zone" tarvick --check
     both "tarvick ($side)" "$root" "$tz" "$board" "$zone" tarvick
-    rm -rf "${root:?}/$name" "$root/etc" "$root/usr" "$root/qemu"
+    rm -rf "${root:?}/$name" "${root:?}/etc" "${root:?}/usr" "${root:?}/qemu"
     diff -r "$board" "$root" >"$work/diff" || {
         cat "$work/diff"
         fail "the run in the chroot ($side) left other files than the native one"
