@@ -1,6 +1,7 @@
 // ascview: shows bulletin files the way the board's callers see them, in colour on a UTF-8
 // terminal, as plain text, or as one self-contained HTML page.
 
+#include "command_line.h"
 #include "render.h"
 #include "screen.h"
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,11 +36,16 @@ constexpr std::string_view help_text =
 
 constexpr std::string_view version_text = "ascview " ASCVIEW_VERSION "\n";
 
-constexpr int status_usage = 2;
+// One file to show; a pattern that matched nothing stands as typed, to be reported as the
+// missing file it names.
+struct file_argument {
+    std::string name;
+    bool matched = true;
+};
 
 struct command {
     render_options options;
-    std::vector<const char*> files;
+    std::vector<file_argument> files;
     bool help = false;
     bool version = false;
 };
@@ -49,14 +56,26 @@ bool usage_error(const char* what, const char* arg) {
     return false;
 }
 
+void add_files(const char* arg, std::vector<file_argument>& files) {
+    std::vector<std::string> names = file_argument_names(arg);
+    if (names.empty()) {
+        files.push_back({arg, false});
+    }
+    for (std::string& name : names) {
+        files.push_back({std::move(name)});
+    }
+}
+
 bool parse_command(int argc, char** argv, command& cmd) {
     bool html = false;
     bool plain = false;
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (options_done || arg == "-" || !arg.starts_with("-")) {
-            cmd.files.push_back(argv[i]);
+        if (!options_done && asks_for_help(arg)) {
+            cmd.help = true;
+        } else if (options_done || arg == "-" || !arg.starts_with("-")) {
+            add_files(argv[i], cmd.files);
         } else if (arg == "--") {
             options_done = true;
         } else if (arg == "--board") {
@@ -70,8 +89,6 @@ bool parse_command(int argc, char** argv, command& cmd) {
             html = true;
         } else if (arg == "--plain") {
             plain = true;
-        } else if (arg == "--help") {
-            cmd.help = true;
         } else if (arg == "--version") {
             cmd.version = true;
         } else {
@@ -93,8 +110,14 @@ bool parse_command(int argc, char** argv, command& cmd) {
     return true;
 }
 
-// Reads the whole file; a missing file, a directory or a failed read gives false and errno.
-bool read_whole(const char* name, std::string& bytes) {
+// Reads the whole file; a pattern that matched nothing, a missing file, a directory or a failed
+// read gives false and errno.
+bool read_whole(const file_argument& file, std::string& bytes) {
+    if (!file.matched) {
+        errno = ENOENT;
+        return false;
+    }
+    const char* name = file.name.c_str();
     bool is_stdin = std::string_view(name) == "-";
     // Windows refuses to open a directory as if access were denied; say what it is, as Linux does.
     std::error_code ec;
@@ -146,11 +169,11 @@ class output {
     int error_ = 0;
 };
 
-std::string page_title(const std::vector<const char*>& files) {
+std::string page_title(const std::vector<file_argument>& files) {
     std::string title;
-    for (const char* f : files) {
+    for (const file_argument& f : files) {
         title += title.empty() ? "" : " ";
-        title += f;
+        title += f.name;
     }
     return title;
 }
@@ -176,10 +199,10 @@ int main(int argc, char** argv) {
         html_page_begin(page_title(cmd.files), text);
         out.put(text);
     }
-    for (const char* name : cmd.files) {
+    for (const file_argument& f : cmd.files) {
         std::string bytes;
-        if (!read_whole(name, bytes)) {
-            (void)std::fprintf(stderr, "ascview: %s: %s\n", name, std::strerror(errno));
+        if (!read_whole(f, bytes)) {
+            (void)std::fprintf(stderr, "ascview: %s: %s\n", f.name.c_str(), std::strerror(errno));
             ok = false;
             continue;
         }

@@ -1,17 +1,18 @@
 #pragma once
-// Console input: the one word the setup asks for, read straight from a file descriptor with a
-// fixed buffer, so that nothing past the line of the word is waited for.
+// Console input: the one answer the setup asks for, read straight from a file descriptor with
+// a fixed buffer, so that nothing past the line of the answer is waited for.
 
 #include <cstddef>
 #include <span>
 
-/// How a word read ended: whole, cut off because it did not fit, or cut off by a failed read.
-enum class word_status { ok, too_long, read_failed };
+/// How an answer read ended: whole, cut off because it did not fit, or cut off by a failed read.
+enum class answer_status { ok, too_long, read_failed };
 
-/// Skips blanks, tabs, LF, CR, VT and FF, then reads one word from fd into word, up to the next
-/// such byte, the end of input or a Ctrl-Z. word always ends in a zero byte and is empty when
-/// the input ends first; too_long when the word has more than word.size() - 1 characters.
-word_status read_word(std::span<char> word, int fd = 0);
+/// Skips blanks, tabs, LF, CR, VT and FF, then reads the rest of that line from fd into answer,
+/// up to its LF, the end of input or a Ctrl-Z, and drops the blanks, tabs, CR, VT and FF at its
+/// end. answer always ends in a zero byte and is empty when the input ends first; too_long
+/// when the text kept has more than answer.size() - 1 characters.
+answer_status read_answer(std::span<char> answer, int fd = 0);
 
 /// Reads what fd has ready, up to size bytes, retrying interrupted reads: from a console the
 /// typed text as bytes of the OEM code page, from anything else the bytes as they are. The

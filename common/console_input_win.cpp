@@ -14,7 +14,7 @@ constexpr std::size_t wide_chunk = 4096;
 } // namespace
 
 // A console is read as UTF-16 and stored in the OEM code page, whatever code page the console
-// has been set to, so that the word is the bytes DOS would have stored; a character the OEM
+// has been set to, so that the answer is the bytes DOS would have stored; a character the OEM
 // page lacks becomes '?'. The CR of a typed line and a typed Ctrl-Z come through as they are.
 std::ptrdiff_t read_input(int fd, char* data, std::size_t size) {
     HANDLE h = sys_handle(fd);

@@ -1,5 +1,7 @@
 #include "file_probe.h"
 
+#include "dos_path.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -38,7 +40,19 @@ int may(const char* path, int what) {
 
 } // namespace
 
+int read_probe(const char* path) {
+    path_room room;
+    path = dos_match(path, room);
+    struct stat st {};
+    if (stat(path, &st) != 0) {
+        return errno;
+    }
+    return S_ISDIR(st.st_mode) ? EISDIR : may(path, R_OK);
+}
+
 int write_probe(const char* path) {
+    path_room room;
+    path = dos_match(path, room);
     struct stat st {};
     if (stat(path, &st) == 0) {
         return S_ISDIR(st.st_mode) ? EISDIR : may(path, W_OK);
@@ -55,6 +69,8 @@ int write_probe(const char* path) {
 }
 
 std::optional<std::uint64_t> file_size(const char* path) {
+    path_room room;
+    path = dos_match(path, room);
     struct stat st {};
     if (stat(path, &st) != 0) {
         return std::nullopt;

@@ -58,7 +58,30 @@ void parent_of(const wide_path& path, wide_path& dir) {
     dir[end] = L'\0';
 }
 
+// Opens an existing file with access and closes it again: 0, or the errno value of the failure.
+int try_open(const wide_path& wide, DWORD access) {
+    HANDLE h = CreateFileW(wide.data(), access, share_all, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return errno_of(GetLastError());
+    }
+    CloseHandle(h);
+    return 0;
+}
+
 } // namespace
+
+int read_probe(const char* path) {
+    wide_path wide{};
+    if (!widen(path, wide)) {
+        return ENAMETOOLONG;
+    }
+    DWORD attributes = GetFileAttributesW(wide.data());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return errno_of(GetLastError());
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : try_open(wide, GENERIC_READ);
+}
 
 int write_probe(const char* path) {
     wide_path wide{};
@@ -67,16 +90,8 @@ int write_probe(const char* path) {
     }
     DWORD attributes = GetFileAttributesW(wide.data());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return EISDIR;
-        }
-        HANDLE h = CreateFileW(wide.data(), GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            return errno_of(GetLastError());
-        }
-        CloseHandle(h);
-        return 0;
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR
+                                                            : try_open(wide, GENERIC_WRITE);
     }
     DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) {

@@ -2,7 +2,8 @@
 // Input: one byte of flags (tarvick.cfg or date.now missing, or a directory in its place), one
 // byte giving the length of the tarvick.cfg bytes, those bytes, then the date.now bytes. The
 // joined path must be zero-terminated inside its buffer and equal the directory text followed
-// by the name, each as the reference decoding of its file yields it.
+// by the name, each as the reference decoding of its file yields it, and the daily log must
+// open exactly when the path, looked up as DOS looks names up, ignoring case, names a file.
 
 #include "console.h"
 #include "control.h"
@@ -10,6 +11,7 @@
 
 #include "sys_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +48,44 @@ std::string place(const char* path, std::string_view bytes, bool missing, bool i
 // can block or have side effects when opened.
 bool stays_inside(const std::string& path) {
     return !path.empty() && path[0] != '/' && path.find("..") == std::string::npos;
+}
+
+// The reference lookup of a relative path as DOS names work: each component as written when it
+// exists, else the first entry in byte order of its directory that equals it ignoring ASCII
+// case; the path as far as it could be followed.
+std::filesystem::path dos_reference(const std::string& path) {
+    namespace fs = std::filesystem;
+    auto fold = [](std::string t) {
+        for (char& c : t) {
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        return t;
+    };
+    fs::path at;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty()) {
+            continue;
+        }
+        std::error_code ec;
+        fs::path dir = at.empty() ? fs::path(".") : at;
+        if (!fs::exists(fs::symlink_status(dir / part, ec))) {
+            std::string best;
+            for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+                std::string n = e.path().filename().string();
+                if (fold(n) == fold(part) && (best.empty() || n < best)) {
+                    best = n;
+                }
+            }
+            part = best.empty() ? part : best;
+        }
+        at /= part;
+    }
+    // A path that ends in '/' names a directory, and a file there does not open.
+    return path.ends_with('/') ? at / "" : at;
 }
 
 template <std::size_t N> bool terminated(const std::array<char, N>& buf) {
@@ -96,8 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(std::string_view(logfile.data()) == joined,
                         "the joined path is the directory text followed by the name");
             std::error_code ec;
+            std::filesystem::path found = dos_reference(joined);
             bool regular =
-                std::filesystem::exists(joined, ec) && !std::filesystem::is_directory(joined, ec);
+                std::filesystem::exists(found, ec) && !std::filesystem::is_directory(found, ec);
             fuzz::check(opened == regular, "the daily log opens when it is a file");
         }
     }

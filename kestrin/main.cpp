@@ -24,10 +24,13 @@ constexpr std::string_view help_text =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Any other arguments are ignored. Exit status: 0 when both files were written, 1 when\n"
-    "anything failed.\n";
+    "Arguments that do not begin with '-' are ignored. Any other option, or two options\n"
+    "at once, is refused with exit status 2, changing nothing.\n"
+    "Exit status: 0 when both files were written, 1 when anything failed.\n";
 
 constexpr std::string_view version_text = "kestrin " TARVICK_VERSION "\n";
+
+constexpr std::string_view options[] = {"--help", "--version"};
 
 constexpr std::string_view where_prompt = "Where Are Your Log Files Located?\n";
 constexpr std::string_view backslash_prompt = "\tPlease **Include** The Trailing Backslash\n\n";
@@ -50,13 +53,13 @@ bool ask_log_directory(console& con, directory_buffer& logfile) {
     con.print(backslash_prompt);
     // Off a terminal the console buffers, and the question must stand before the wait.
     con.flush();
-    switch (read_word(logfile)) {
-    case word_status::ok:
+    switch (read_answer(logfile)) {
+    case answer_status::ok:
         return true;
-    case word_status::too_long:
+    case answer_status::too_long:
         con.print(too_long_message);
         return false;
-    case word_status::read_failed:
+    case answer_status::read_failed:
         con.print(read_failed_message);
         return false;
     }
@@ -87,8 +90,11 @@ bool store_date(console& con) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string_view option = sole_argument(argc, argv);
-    if (std::optional<int> status = answer_help_or_version(option, help_text, version_text)) {
+    std::optional<std::string_view> asked = option_asked(argc, argv, options);
+    if (!asked) {
+        return refuse_command_line(help_text);
+    }
+    if (std::optional<int> status = answer_help_or_version(*asked, help_text, version_text)) {
         return *status;
     }
     console con;

@@ -1,13 +1,16 @@
 #include "check.h"
 
 #include "bulletins.h"
+#include "clock.h"
 #include "control.h"
+#include "dos_path.h"
 #include "file_probe.h"
 #include "scan.h"
 #include "text_file.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -24,12 +27,19 @@ constexpr std::string_view directory_label = "Log directory";
 constexpr std::string_view log_label = "Daily log";
 
 constexpr std::string_view read_ok = "read\n";
-constexpr std::string_view config_missing = "cannot be opened (kestrin writes it)\n";
-constexpr std::string_view date_missing = "cannot be opened (kestrin writes the first one)\n";
+constexpr std::string_view cannot_open = "cannot be opened";
+constexpr std::string_view reason = ": ";
+constexpr std::string_view config_missing = " (kestrin writes it)";
+constexpr std::string_view date_missing = " (kestrin writes the first one)";
 constexpr std::string_view read_failed = "opens, but a read of it fails\n";
 constexpr std::string_view current_directory = " (the current directory)";
+constexpr std::string_view no_separator =
+    "ends in no separator: the log's name is joined without one\n";
+constexpr std::string_view uses = "a run uses ";
+constexpr std::string_view any_case = " (case ignored, as on DOS)\n";
 constexpr std::string_view log_opens = "opens, ";
-constexpr std::string_view log_missing = "cannot be opened\n";
+constexpr std::string_view log_not_yet =
+    "not written yet: the board writes it today, for tonight's run\n";
 constexpr std::string_view byte_one = " byte, ";
 constexpr std::string_view byte_many = " bytes, ";
 constexpr std::string_view line_one = " line\n";
@@ -41,6 +51,9 @@ constexpr std::string_view not_rewritable = "cannot be rewritten: ";
 constexpr std::string_view line_end = "\n";
 constexpr std::string_view quote = "\"";
 constexpr std::string_view all_found = "A run would find everything it needs.\n";
+constexpr std::string_view all_found_tonight =
+    "Tonight's run would find everything, once the board has written today's log:\n"
+    "that alone is no failure, and the exit status is 0.\n";
 constexpr std::string_view not_all_found = "A run would not find everything it needs.\n";
 
 // Pieces the size of a scan's reads: any size would do for counting line ends.
@@ -77,23 +90,52 @@ void print_count(console& con, std::uint64_t n, std::string_view one, std::strin
     con.print(n == 1 ? one : many);
 }
 
-// Says how the read of a control file went; true when it was read.
-bool report_control_file(console& con, std::string_view label, file_status s,
-                         std::string_view missing) {
+// Prints why an open failed, as the system puts it, and what then, then ends the line.
+void print_open_failed(console& con, int why, std::string_view then = {}) {
+    con.print(cannot_open);
+    if (why != 0) {
+        con.print(reason);
+        con.print(std::strerror(why));
+    }
+    con.print(then);
+    con.print(line_end);
+}
+
+// Says which name a run uses for path when it is not the name as written.
+void report_dos_match(console& con, std::string_view label, const char* path) {
+    path_room room;
+    const char* match = dos_match(path, room);
+    if (std::strcmp(match, path) == 0) {
+        return;
+    }
     print_label(con, label);
-    con.print(s == file_status::ok            ? read_ok
-              : s == file_status::open_failed ? missing
-                                              : read_failed);
+    con.print(uses);
+    print_quoted(con, match);
+    con.print(any_case);
+}
+
+// Says how the read of a control file went; true when it was read. A missing one is set up by
+// kestrin, which missing says.
+bool report_control_file(console& con, const char* name, file_status s, std::string_view missing) {
+    report_dos_match(con, name, name);
+    print_label(con, name);
+    if (s == file_status::open_failed) {
+        int why = read_probe(name);
+        print_open_failed(con, why, why == ENOENT ? missing : std::string_view());
+    } else {
+        con.print(s == file_status::ok ? read_ok : read_failed);
+    }
     return s == file_status::ok;
 }
 
 // Opens the daily log as the run does and counts its lines, up to a Ctrl-Z as the run reads
 // it; a last line without a line end counts too.
 bool report_daily_log(console& con, const char* path) {
+    report_dos_match(con, log_label, path);
     print_label(con, log_label);
     text_reader log;
     if (!log.open(path)) {
-        con.print(log_missing);
+        print_open_failed(con, read_probe(path));
         return false;
     }
     std::uint64_t lines = 0;
@@ -115,8 +157,24 @@ bool report_daily_log(console& con, const char* path) {
     return true;
 }
 
+// A daily log named for today and missing from a log directory that is there is one the board
+// has not begun yet, and tonight's run finds it: says so, and true, in that case only.
+bool report_log_not_yet(console& con, const path_buffer& directory, const name_buffer& filename,
+                        const char* path) {
+    std::string_view dir = directory.data();
+    if (read_probe(path) != ENOENT || !ends_in_separator(dir) ||
+        std::strcmp(filename.data(), daily_log_name(local_date()).data()) != 0 ||
+        (!dir.empty() && read_probe(directory.data()) != EISDIR)) {
+        return false;
+    }
+    print_label(con, log_label);
+    con.print(log_not_yet);
+    return true;
+}
+
 // Says whether path could be opened for writing now; true when it could.
 bool report_writable(console& con, const char* path, std::string_view yes, std::string_view no) {
+    report_dos_match(con, path, path);
     print_label(con, path);
     int why = write_probe(path);
     if (why == 0) {
@@ -138,6 +196,11 @@ bool check_board(console& con) {
     print_quoted(con, logfile.data());
     con.print(logfile[0] == '\0' ? current_directory : std::string_view());
     con.print(line_end);
+    if (!ends_in_separator(logfile.data())) {
+        print_label(con, directory_label);
+        con.print(no_separator);
+    }
+    const path_buffer directory = logfile;
 
     name_buffer filename{};
     ok &= report_control_file(con, date_file, load_daily_log_name(filename), date_missing);
@@ -145,13 +208,16 @@ bool check_board(console& con) {
     print_label(con, log_label);
     print_quoted(con, logfile.data());
     con.print(line_end);
-    ok &= report_daily_log(con, logfile.data());
+    const bool log_read = report_daily_log(con, logfile.data());
+    const bool log_pending =
+        !log_read && report_log_not_yet(con, directory, filename, logfile.data());
+    ok &= log_read || log_pending;
 
     for (const char* name : bulletin_files) {
         ok &= report_writable(con, name, writable, not_writable);
     }
     ok &= report_writable(con, error_file, writable, not_writable);
     ok &= report_writable(con, date_file, rewritable, not_rewritable);
-    con.print(ok ? all_found : not_all_found);
+    con.print(!ok ? not_all_found : log_pending ? all_found_tonight : all_found);
     return ok;
 }

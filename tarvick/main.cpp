@@ -27,10 +27,13 @@ constexpr std::string_view help_text =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Any other arguments are ignored. Exit status: 0 when every file was read and written,\n"
-    "1 when anything failed.\n";
+    "Arguments that do not begin with '-' are ignored. Any other option, or two options\n"
+    "at once, is refused with exit status 2, changing nothing.\n"
+    "Exit status: 0 when every file was read and written, 1 when anything failed.\n";
 
 constexpr std::string_view version_text = "tarvick " TARVICK_VERSION "\n";
+
+constexpr std::string_view options[] = {"--check", "--help", "--version"};
 
 // The run itself: every step goes on after a failure, which only shows in the status.
 int daily_run() {
@@ -74,7 +77,11 @@ int dry_run() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string_view option = sole_argument(argc, argv);
+    std::optional<std::string_view> asked = option_asked(argc, argv, options);
+    if (!asked) {
+        return refuse_command_line(help_text);
+    }
+    std::string_view option = *asked;
     if (std::optional<int> status = answer_help_or_version(option, help_text, version_text)) {
         return *status;
     }

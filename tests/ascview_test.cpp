@@ -161,6 +161,19 @@ TEST(Ascview, ShowsEveryReadableFile) {
                  r.errors);
 }
 
+TEST(Ascview, OutputAndErrorsInTheOrderOfTheFiles) {
+    // Both streams on one file, as 2>&1 puts them.
+    test::scratch_dir dir;
+    test::write_file(dir / "a.asc", "\001rA\r\n");
+    test::write_file(dir / "b.asc", "\001gB\r\n");
+    int status = test::wait_program(
+        test::start_program(dir.path(), ASCVIEW_BIN, {"--plain", "a.asc", "missing.asc", "b.asc"},
+                            {.in = test::null_device(), .out = dir / "out", .err = dir / "out"}));
+    EXPECT_EQ(1, status);
+    EXPECT_BYTES("A\nascview: missing.asc: No such file or directory\nB\n",
+                 test::read_file(dir / "out"));
+}
+
 TEST(Ascview, TerminalColours) {
     test::scratch_dir dir;
     test::write_file(dir / "connect.asc", connect_asc);
@@ -249,31 +262,33 @@ TEST(Ascview, CommandLine) {
 TEST(Ascview, OutputThatCannotBeWritten) {
     // A write that fails on a full disk, and a close that fails with nothing written before:
     // an empty bulletin on standard input, and standard output closed.
+    const std::string full_disk = "ascview: cannot write the output: No space left on device\n";
     const struct {
         const char* name;
         std::vector<std::string> args;
-        std::filesystem::path out;
+        bool on_full_disk; // standard output on a full disk; otherwise closed
         std::string errors;
     } cases[] = {
-        {"full disk",
-         {"connect.asc"},
-         test::full_device(),
-         "ascview: cannot write the output: No space left on device\n"},
+        {"full disk", {"connect.asc"}, true, full_disk},
+        {"help on a full disk", {"--help"}, true, full_disk},
+        {"version on a full disk", {"--version"}, true, full_disk},
         {"close fails",
          {"--plain", "-"},
-         "",
+         false,
          "ascview: cannot write the output: Bad file descriptor\n"},
     };
     test::scratch_dir dir;
     test::write_file(dir / "connect.asc", connect_asc);
     for (const auto& c : cases) {
-        if (std::string_view(c.name) == "full disk" && test::full_device().empty()) {
+        if (c.on_full_disk && test::full_device().empty()) {
             std::cout << c.name << ": skipped, no device here fails every write (/dev/full)\n";
             continue;
         }
         int status = test::wait_program(
             test::start_program(dir.path(), ASCVIEW_BIN, c.args,
-                                {.in = test::null_device(), .out = c.out, .err = dir / "errors"}));
+                                {.in = test::null_device(),
+                                 .out = c.on_full_disk ? test::full_device() : "",
+                                 .err = dir / "errors"}));
         EXPECT_EQ(1, status) << c.name;
         EXPECT_BYTES(c.errors, test::read_file(dir / "errors")) << c.name;
     }

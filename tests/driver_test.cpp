@@ -142,6 +142,8 @@ struct board_setup {
     const char* log;
     const char* directory_at = nullptr;
     const char* log_link = nullptr;
+    const char* self_link_at = nullptr;  // a symbolic link to itself stands here
+    const char* unwritable_at = nullptr; // this file reads but refuses every write
 };
 
 void lay_out(const test::scratch_dir& board, const board_setup& s) {
@@ -167,6 +169,25 @@ void lay_out(const test::scratch_dir& board, const board_setup& s) {
         fs::remove(board / s.directory_at);
         fs::create_directory(board / s.directory_at);
     }
+}
+
+// The link to itself and the file that refuses writes, which some platforms cannot make;
+// false, saying why, when the case must skip there.
+bool lay_out_special(const test::scratch_dir& board, const board_setup& s, const char* name) {
+    if (s.self_link_at != nullptr) {
+        fs::remove(board / s.self_link_at);
+        std::error_code ec;
+        fs::create_symlink(s.self_link_at, board / s.self_link_at, ec);
+        if (ec) {
+            std::cout << name << ": skipped, no symbolic link can be made here\n";
+            return false;
+        }
+    }
+    if (s.unwritable_at != nullptr && !test::forbid_writes(board / s.unwritable_at)) {
+        std::cout << name << ": skipped, no file here can refuse root's writes\n";
+        return false;
+    }
+    return true;
 }
 
 const board_setup empty_directory = {nullptr, nullptr, nullptr};
@@ -213,6 +234,13 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          "Usage: tarvick [--check | --help | --version]\n",
          true,
          0},
+        {"tarvick --help, a word beside it",
+         TARVICK_BIN,
+         {"--help", "x"},
+         complete_board,
+         "Usage: tarvick [--check | --help | --version]\n",
+         true,
+         0},
         {"tarvick --version",
          TARVICK_BIN,
          {"--version"},
@@ -223,6 +251,13 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
         {"kestrin --help",
          KESTRIN_BIN,
          {"--help"},
+         complete_board,
+         "Usage: kestrin [--help | --version]\n",
+         true,
+         0},
+        {"kestrin --help, a word before it",
+         KESTRIN_BIN,
+         {"x", "--help"},
          complete_board,
          "Usage: kestrin [--help | --version]\n",
          true,
@@ -246,11 +281,12 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          TARVICK_BIN,
          {"--check"},
          empty_directory,
-         "tarvick.cfg:    cannot be opened (kestrin writes it)\n"
+         "tarvick.cfg:    cannot be opened: No such file or directory (kestrin writes it)\n"
          "Log directory:  \"\" (the current directory)\n"
-         "date.now:       cannot be opened (kestrin writes the first one)\n"
+         "date.now:       cannot be opened: No such file or directory (kestrin writes the first "
+         "one)\n"
          "Daily log:      \"\"\n"
-         "Daily log:      cannot be opened\n" +
+         "Daily log:      cannot be opened: No such file or directory\n" +
              bulletins_writable + rest_writable + not_all_found,
          false,
          1},
@@ -258,8 +294,8 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          TARVICK_BIN,
          {"--check"},
          {"logs/", "122494.log\r\n", nullptr},
-         check_header + "Daily log:      cannot be opened\n" + bulletins_writable + rest_writable +
-             not_all_found,
+         check_header + "Daily log:      cannot be opened: No such file or directory\n" +
+             bulletins_writable + rest_writable + not_all_found,
          false,
          1},
         {"--check, a directory in place of time.asc",
@@ -271,6 +307,27 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
              "error.asc:      can be written\n"
              "date.now:       can be rewritten\n" +
              not_all_found,
+         false,
+         1},
+        {"--check, a directory in place of the log",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n", nullptr, "logs/122494.log"},
+         check_header + "Daily log:      cannot be opened: Is a directory\n" + bulletins_writable +
+             rest_writable + not_all_found,
+         false,
+         1},
+        {"--check, a directory text without a separator",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs", "122494.log\r\n", ""},
+         "tarvick.cfg:    read\n"
+         "Log directory:  \"logs\"\n"
+         "Log directory:  ends in no separator: the log's name is joined without one\n"
+         "date.now:       read\n"
+         "Daily log:      \"logs122494.log\"\n"
+         "Daily log:      cannot be opened: No such file or directory\n" +
+             bulletins_writable + rest_writable + not_all_found,
          false,
          1},
         {"--check, a log whose read fails",
@@ -287,9 +344,10 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          {"logs/\r\n", "122494.log", "x\r\ny"},
          "tarvick.cfg:    read\n"
          "Log directory:  \"logs/^J\"\n"
+         "Log directory:  ends in no separator: the log's name is joined without one\n"
          "date.now:       read\n"
          "Daily log:      \"logs/^J122494.log\"\n"
-         "Daily log:      cannot be opened\n" +
+         "Daily log:      cannot be opened: No such file or directory\n" +
              bulletins_writable + rest_writable + not_all_found,
          false,
          1},
@@ -299,9 +357,9 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          {"logs/", nullptr, "", "date.now"},
          "tarvick.cfg:    read\n"
          "Log directory:  \"logs/\"\n"
-         "date.now:       cannot be opened (kestrin writes the first one)\n"
+         "date.now:       cannot be opened: Is a directory\n"
          "Daily log:      \"logs/\"\n"
-         "Daily log:      cannot be opened\n" +
+         "Daily log:      cannot be opened: Is a directory\n" +
              bulletins_writable +
              "time.asc:       can be written\n"
              "error.asc:      can be written\n"
@@ -309,6 +367,39 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
              not_all_found,
          false,
          1},
+        {"--check, a date.now that reads but cannot be rewritten",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n", "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n", nullptr, nullptr,
+          nullptr, "date.now"},
+         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" + bulletins_writable +
+             "time.asc:       can be written\n"
+             "error.asc:      can be written\n"
+             "date.now:       cannot be rewritten: Operation not permitted\n" +
+             not_all_found,
+         false,
+         1},
+        {"--check, a bulletin that is a link to itself",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n", "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n", nullptr, nullptr,
+          "connect.asc"},
+         check_header + "Daily log:      opens, 30 bytes, 2 lines\n" +
+             "newuser.asc:    can be written\n"
+             "connect.asc:    cannot be written: Too many levels of symbolic links\n"
+             "message.asc:    can be written\n"
+             "file.asc:       can be written\n" +
+             rest_writable + not_all_found,
+         false,
+         1},
+        {"--check, a last log line without a line end",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n", "@ 1\r\nx!y"},
+         check_header + "Daily log:      opens, 8 bytes, 2 lines\n" + bulletins_writable +
+             rest_writable + all_found,
+         false,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,8 +409,14 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
         }
         test::scratch_dir board;
         lay_out(board, c.board);
+        if (!lay_out_special(board, c.board, c.name)) {
+            continue;
+        }
         const std::string before = test::tree_snapshot(board.path());
         test::run_result r = test::run_args(board.path(), c.program, c.args);
+        if (c.board.unwritable_at != nullptr) {
+            test::allow_writes(board / c.board.unwritable_at);
+        }
         EXPECT_EQ(r.status, c.status);
         if (c.only_start) {
             EXPECT_TRUE(r.output.starts_with(c.console)) << r.output;
@@ -334,12 +431,71 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
     }
 }
 
-TEST(Options, AnyOtherArgumentsAreARun) {
-    // Only a known word alone is answered; with anything else the run is the one without
-    // arguments, to the byte.
-    const std::vector<std::string> argument_lists[] = {
-        {"--help", "x"}, {"--check", "--check"}, {"-h"}, {"--HELP"}, {"help"}, {"--version="}, {""},
+TEST(Options, ConsoleThatCannotBeWritten) {
+    // Every answer is lost on a full disk, and the status says so, also where the board
+    // itself would pass the check.
+    if (test::full_device().empty()) {
+        GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
+    }
+    const struct {
+        const char* program;
+        const char* option;
+    } cases[] = {
+        {TARVICK_BIN, "--help"}, {TARVICK_BIN, "--version"}, {TARVICK_BIN, "--check"},
+        {KESTRIN_BIN, "--help"}, {KESTRIN_BIN, "--version"},
     };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.option);
+        test::scratch_dir board;
+        lay_out(board, complete_board);
+        const std::string before = test::tree_snapshot(board.path());
+        int status = test::wait_program(
+            test::start_program(board.path(), c.program, {c.option}, {.out = test::full_device()}));
+        EXPECT_EQ(status, 1);
+        EXPECT_BYTES(before, test::tree_snapshot(board.path()));
+    }
+}
+
+// Right after the setup, the board has not yet begun the log that date.now names: that is no
+// failure when the log directory is there, and only then.
+TEST(Options, CheckBeforeTheBoardWritesTodaysLog) {
+    const struct {
+        const char* config;
+        bool pending;
+    } cases[] = {{"logs/", true}, {"", true}, {"elsewhere/", false}, {"logs", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.config);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            test::scratch_dir board;
+            fs::create_directory(board / "logs");
+            test::write_file(board / "tarvick.cfg", c.config);
+            const std::string today = daily_log_name(local_date()).data();
+            test::write_file(board / "date.now", today + "\r\n");
+            const std::string before = test::tree_snapshot(board.path());
+            test::run_result r = test::run_args(board.path(), TARVICK_BIN, {"--check"});
+            if (today != daily_log_name(local_date()).data()) {
+                continue; // midnight passed: the board is laid out again for the new day
+            }
+            const std::string pending =
+                "Daily log:      cannot be opened: No such file or directory\n"
+                "Daily log:      not written yet: the board writes it today, for tonight's run\n";
+            const std::string tonight =
+                bulletins_writable + rest_writable +
+                "Tonight's run would find everything, once the board has written today's log:\n"
+                "that alone is no failure, and the exit status is 0.\n";
+            EXPECT_EQ(r.status, c.pending ? 0 : 1);
+            EXPECT_EQ(r.output.find(pending) != std::string::npos, c.pending) << r.output;
+            EXPECT_TRUE(r.output.ends_with(c.pending ? tonight : not_all_found)) << r.output;
+            EXPECT_BYTES(before, test::tree_snapshot(board.path()));
+            break;
+        }
+    }
+}
+
+TEST(Options, ArgumentsWithoutADashAreARun) {
+    // An argument that is not an option, such as the node number a board's event line passes,
+    // is ignored: the run is the one without arguments, to the byte.
+    const std::vector<std::string> argument_lists[] = {{"1"}, {"help"}, {""}, {"1", "x"}};
     test::scratch_dir plain;
     lay_out(plain, complete_board);
     board_run want = run_tarvick(plain);
@@ -355,6 +511,47 @@ TEST(Options, AnyOtherArgumentsAreARun) {
              {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc", "error.asc"}) {
             EXPECT_BYTES(test::read_file(plain / name), test::read_file(board / name)) << name;
         }
+    }
+}
+
+TEST(Options, UnknownOptionsRunNothing) {
+    // Whatever begins with '-' and is not an option of the program, or two options at once:
+    // one line of usage on standard error, status 2, and not a byte of the board changed.
+    const std::string tarvick_usage = "Usage: tarvick [--check | --help | --version]\n";
+    const std::string kestrin_usage = "Usage: kestrin [--help | --version]\n";
+    const struct {
+        const char* program;
+        std::vector<std::string> args;
+    } cases[] = {
+        {TARVICK_BIN, {"-h"}},
+        {TARVICK_BIN, {"--chek"}},
+        {TARVICK_BIN, {"-"}},
+        {TARVICK_BIN, {"--"}},
+        {TARVICK_BIN, {"--HELP"}},
+        {TARVICK_BIN, {"--version="}},
+        {TARVICK_BIN, {"1", "-h"}},
+        {TARVICK_BIN, {"--check", "--check"}},
+        {TARVICK_BIN, {"--check", "--help"}},
+        {KESTRIN_BIN, {"-h"}},
+        {KESTRIN_BIN, {"--chek"}},
+        {KESTRIN_BIN, {"-"}},
+        {KESTRIN_BIN, {"--"}},
+        {KESTRIN_BIN, {"--check"}},
+        {KESTRIN_BIN, {"--version", "--version"}},
+        {KESTRIN_BIN, {"D:\\OTHER\\", "-x"}},
+    };
+    for (const auto& c : cases) {
+        const bool tarvick = std::string_view(c.program) == TARVICK_BIN;
+        SCOPED_TRACE(std::string(tarvick ? "tarvick" : "kestrin") + " " + c.args[0]);
+        test::scratch_dir board;
+        lay_out(board, complete_board);
+        const std::string before = test::tree_snapshot(board.path());
+        test::run_result r = test::run_args(board.path(), c.program, c.args, "D:\\LOGS\\\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_BYTES(std::string(), r.output);
+        // The usage goes to the console's standard error, which on Windows writes CR LF.
+        EXPECT_BYTES(tarvick ? tarvick_usage : kestrin_usage, test::from_console(r.errors));
+        EXPECT_BYTES(before, test::tree_snapshot(board.path()));
     }
 }
 

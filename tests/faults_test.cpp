@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -381,6 +382,58 @@ TEST(Faults, EntryFileUnopenableInTheMiddleOfAScan) {
     board clean;
     clean_run(clean, "a!1\r\nb!2\r\nN+ x\r\nc!4\r\n");
     expect_same_files(b, clean, {"error.asc"});
+}
+
+TEST(Faults, ConsoleOutgrowsItsBuffer) {
+    // Many times the progress marks that the console holds before it writes, to a file and
+    // through a pipe that is read slowly, so that the run waits for room there again and
+    // again: every mark arrives, and the run goes on to its end.
+    constexpr std::size_t calls = 100000;
+    std::string log;
+    for (std::size_t i = 0; i < calls; ++i) {
+        log += "@- 1\r\n";
+    }
+    const std::string marks = "logs/" + std::string(calls, '\xFE');
+    for (bool through_pipe : {false, true}) {
+        SCOPED_TRACE(through_pipe ? "a slowly read pipe" : "a file");
+        board b;
+        test::write_file(b.log(), log);
+        test::scratch_dir io;
+        const fs::path console = io / "console";
+        if (through_pipe && !test::make_fifo(console)) {
+            std::cout << "pipe: skipped, no named pipe here can stand for the console\n";
+            continue;
+        }
+        outcome o;
+        o.before = daily_log_name(local_date()).data();
+        long pid = test::start_program(b.dir.path(), TARVICK_BIN, {}, {.out = console});
+        ASSERT_GT(pid, 0);
+        if (through_pipe) {
+            // Both ends are held here, so that the open waits for no other side.
+            int fd = test::open_fifo_both_ends(console);
+            ASSERT_GE(fd, 0);
+            while (o.result.output.size() < marks.size()) {
+                std::string piece = test::read_within(
+                    fd, std::min<std::size_t>(4096, marks.size() - o.result.output.size()));
+                if (piece.empty()) {
+                    break;
+                }
+                o.result.output += piece;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            sys_close(fd);
+        }
+        // A run that waits for ever on its own console is ended.
+        o.result.status = test::wait_program_within(pid, std::chrono::seconds(60));
+        o.after = daily_log_name(local_date()).data();
+        if (!through_pipe) {
+            o.result.output = test::from_console(test::read_file(console));
+        }
+        EXPECT_EQ(o.result.status, 0);
+        EXPECT_BYTES(marks, o.result.output);
+        expect_complete_bulletins(b);
+        expect_date_advanced(b, o);
+    }
 }
 
 } // namespace

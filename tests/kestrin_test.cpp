@@ -50,9 +50,20 @@ struct setup_case {
 TEST(Kestrin, Setup) {
     const std::string s79(79, 'L');
     const std::string s80(80, 'L');
+    const std::string b79 = "C:\\My BBS\\" + std::string(68, 'L') + "\\";
+    const std::string b80 = "C:\\My BBS\\" + std::string(69, 'L') + "\\";
     const setup_case cases[] = {
-        {"blanks before, words after", "  D:\\LOGS\\ and more words\r\n", nullptr, "D:\\LOGS\\",
-         done, false, true, 0},
+        {"blanks before, words after", "  D:\\LOGS\\ and more words\r\n", nullptr,
+         "D:\\LOGS\\ and more words", done, false, true, 0},
+        {"a blank inside", "C:\\My BBS\\LOGS\\\n", nullptr, "C:\\My BBS\\LOGS\\", done, false, true,
+         0},
+        {"blanks and a tab at the end", "/home/pi/My BBS/logs/  \t\n", nullptr,
+         "/home/pi/My BBS/logs/", done, false, true, 0},
+        {"tabs inside, CR LF", "\tlogs\tday/\r\n", nullptr, "logs\tday/", done, false, true, 0},
+        {"79 with blanks inside and at the end", b79 + "   \r\n", nullptr, b79, done, false, true,
+         0},
+        {"80 with blanks inside refused", b80 + "\r\n", nullptr, std::nullopt, too_long, true,
+         false, 1},
         {"empty lines first", "\n\r\n  \n\tD:\\LOGS\\\n", nullptr, "D:\\LOGS\\", done, false, true,
          0},
         {"no trailing backslash kept", "D:\\LOGS\n", nullptr, "D:\\LOGS", done, false, true, 0},
@@ -97,10 +108,13 @@ TEST(Kestrin, Setup) {
     }
 }
 
-TEST(Kestrin, AnyOtherArgumentsAreASetup) {
-    // Only --help or --version alone is answered; anything else is the dialogue as ever.
+TEST(Kestrin, ArgumentsWithoutADashAreASetup) {
+    // A word that is not an option is ignored, as ever: the dialogue runs as without it.
     const std::vector<std::string> argument_lists[] = {
-        {"--help", "x"}, {"--version", "--version"}, {"-h"}, {"--check"}, {"D:\\OTHER\\"},
+        {"D:\\OTHER\\"},
+        {"1"},
+        {""},
+        {"1", "2"},
     };
     for (const auto& args : argument_lists) {
         test::scratch_dir dir;
@@ -133,6 +147,30 @@ TEST(Kestrin, ConsoleWriteFails) {
     const ddate after = local_date();
     EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
     EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after));
+}
+
+// A file whose open succeeds but whose write fails is a failed setup too; the other file is
+// still written, and there is no message, since only a failed open has one.
+TEST(Kestrin, FileWriteFails) {
+    if (test::full_device().empty()) {
+        GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
+    }
+    for (const char* full : {"tarvick.cfg", "date.now"}) {
+        SCOPED_TRACE(full);
+        test::scratch_dir dir;
+        std::filesystem::create_symlink(test::full_device(), dir / full);
+        const ddate before = local_date();
+        test::run_result r = test::run_in(dir.path(), KESTRIN_BIN, "D:\\LOGS\\\n");
+        const ddate after = local_date();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES(done, r.output);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / full));
+        if (std::string_view(full) == "date.now") {
+            EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
+        } else {
+            EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after));
+        }
+    }
 }
 
 // An answer that could not be read is not taken for an empty one: the old setup stays.

@@ -11,11 +11,15 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#if __has_include(<linux/fs.h>)
+#include <linux/fs.h>
+#endif
 
 namespace test {
 
@@ -32,6 +36,26 @@ std::vector<std::string> emulator_words() {
         rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
     }
     return words;
+}
+
+// Sets or clears the immutable attribute of the file at p; false when that fails.
+bool set_immutable(const std::filesystem::path& p, bool on) {
+#ifdef FS_IOC_SETFLAGS
+    int fd = open(p.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+#else
+    (void)p;
+    (void)on;
+    return false;
+#endif
 }
 
 } // namespace
@@ -60,7 +84,9 @@ long start_program(const std::filesystem::path& dir, const char* program,
         auto place = [](int fd, int target) { return fd == -2 ? close(target) : dup2(fd, target); };
         int in = attach(io.in, O_RDONLY);
         int out = attach(io.out, O_WRONLY | O_CREAT | O_TRUNC);
-        int err = attach(io.err, O_WRONLY | O_CREAT | O_TRUNC);
+        int err = !io.err.empty() && io.err == io.out
+                      ? out
+                      : attach(io.err, O_WRONLY | O_CREAT | O_TRUNC);
         if (in == -1 || out == -1 || err == -1 || place(in, 0) < 0 || place(out, 1) < 0 ||
             place(err, 2) < 0 || chdir(dir.c_str()) != 0) {
             _exit(127);
@@ -79,12 +105,36 @@ int wait_program(long pid) {
     return -1;
 }
 
+int wait_program_within(long pid, std::chrono::seconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    pid_t done = 0;
+    while (pid > 0 && (done = waitpid(static_cast<pid_t>(pid), &status, WNOHANG)) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(static_cast<pid_t>(pid), SIGKILL);
+            waitpid(static_cast<pid_t>(pid), &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::string from_console(std::string bytes) {
     return bytes;
 }
 
 std::filesystem::path full_device() {
     return "/dev/full";
+}
+
+bool forbid_writes(const std::filesystem::path& p) {
+    // Only a privileged process on a file system that keeps the attribute can set it.
+    return set_immutable(p, true);
+}
+
+void allow_writes(const std::filesystem::path& p) {
+    set_immutable(p, false);
 }
 
 bool make_fifo(const std::filesystem::path& p) {

@@ -60,6 +60,25 @@ HANDLE open_inherited(const std::filesystem::path& p, bool output) {
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// Waits up to ms for a started program and gives its exit status; one still running then is
+// ended, and gives -1.
+int wait_for(long pid, DWORD ms) {
+    auto it = started().find(pid);
+    if (it == started().end()) {
+        return -1;
+    }
+    HANDLE h = it->second;
+    started().erase(it);
+    DWORD status = 0;
+    bool ok = WaitForSingleObject(h, ms) == WAIT_OBJECT_0 && GetExitCodeProcess(h, &status);
+    if (!ok) {
+        TerminateProcess(h, 1);
+        WaitForSingleObject(h, INFINITE);
+    }
+    CloseHandle(h);
+    return ok ? static_cast<int>(status) : -1;
+}
+
 } // namespace
 
 std::filesystem::path null_device() {
@@ -78,7 +97,7 @@ long start_program(const std::filesystem::path& dir, const char* program,
     };
     HANDLE in = attach(io.in, false);
     HANDLE out = attach(io.out, true);
-    HANDLE err = attach(io.err, true);
+    HANDLE err = !io.err.empty() && io.err == io.out ? out : attach(io.err, true);
     long id = -1;
     if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
         STARTUPINFOW si{};
@@ -95,7 +114,7 @@ long start_program(const std::filesystem::path& dir, const char* program,
             started()[id] = pi.hProcess;
         }
     }
-    for (HANDLE h : {in, out, err}) {
+    for (HANDLE h : {in, out, err == out ? nullptr : err}) {
         if (h != INVALID_HANDLE_VALUE && h != nullptr) {
             CloseHandle(h);
         }
@@ -104,16 +123,11 @@ long start_program(const std::filesystem::path& dir, const char* program,
 }
 
 int wait_program(long pid) {
-    auto it = started().find(pid);
-    if (it == started().end()) {
-        return -1;
-    }
-    HANDLE h = it->second;
-    started().erase(it);
-    DWORD status = 0;
-    bool ok = WaitForSingleObject(h, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(h, &status);
-    CloseHandle(h);
-    return ok ? static_cast<int>(status) : -1;
+    return wait_for(pid, INFINITE);
+}
+
+int wait_program_within(long pid, std::chrono::seconds limit) {
+    return wait_for(pid, static_cast<DWORD>(limit.count() * 1000));
 }
 
 std::string from_console(std::string bytes) {
@@ -133,6 +147,14 @@ std::string from_console(std::string bytes) {
 std::filesystem::path full_device() {
     return {};
 }
+
+// The read-only attribute would stop a write, but a probe reports it in other words than the
+// immutable attribute of Linux; the cases skip.
+bool forbid_writes(const std::filesystem::path&) {
+    return false;
+}
+
+void allow_writes(const std::filesystem::path&) {}
 
 bool make_fifo(const std::filesystem::path&) {
     return false;

@@ -231,11 +231,26 @@ TEST(Scan, LogoffSums) {
 }
 
 TEST(Scan, CtrlZEndsTheLog) {
-    scan_outcome r = scan_log("@ 1\r\nN+\x1a x\r\n@ 2\r\nx!y\r\n");
-    EXPECT_EQ(r.t.connection, 1);
-    EXPECT_EQ(r.t.new_num, 1); // "N+" ended the data, so nothing follows it on its line
-    EXPECT_EQ(r.t.line_count, 3);
-    EXPECT_EQ(r.errors, "<missing>");
+    // Past the Ctrl-Z the reader's first 64 KiB block ends, and what the next read brings
+    // stays unread too.
+    const struct {
+        const char* what;
+        std::string log;
+        int new_num;
+        int line_count;
+    } cases[] = {
+        // "N+" ended the data, so nothing follows it on its line.
+        {"within the first read", "@ 1\r\nN+\x1a x\r\n@ 2\r\nx!y\r\n", 1, 3},
+        {"reads after it",
+         "@ 1\r\n\x1a" + repeat(std::string(68, 'f') + "\r\n", 1000) + "x!y\r\n@ 2\r\n", 0, 2},
+    };
+    for (const auto& c : cases) {
+        scan_outcome r = scan_log(c.log);
+        EXPECT_EQ(r.t.connection, 1) << c.what;
+        EXPECT_EQ(r.t.new_num, c.new_num) << c.what;
+        EXPECT_EQ(r.t.line_count, c.line_count) << c.what;
+        EXPECT_EQ(r.errors, "<missing>") << c.what;
+    }
 }
 
 TEST(Scan, NulEndsTheLineText) {

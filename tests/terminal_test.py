@@ -251,6 +251,21 @@ class Terminal(unittest.TestCase):
         self.assertEqual(pane.screen()[3], typed)
         self.assertEqual(read(os.path.join(self.board, "tarvick.cfg")), typed.encode(TYPED_CODEC))
 
+    def test_kestrin_keeps_blanks(self):
+        # The whole typed line is the directory, blanks inside kept, those after it dropped;
+        # the dry run then shows the daily log inside that directory.
+        typed = "C:\\My BBS\\LOGS\\"
+        pane = self.start(KESTRIN)
+        wait_until("the prompts", lambda: pane.screen()[0].startswith("Where"), pane)
+        pane.tmux("send-keys", "-l", typed + "   ")
+        pane.tmux("send-keys", "Enter")
+        self.assertEqual(pane.exit_status(), 0)
+        self.assertEqual(read(os.path.join(self.board, "tarvick.cfg")), typed.encode())
+        today = read(os.path.join(self.board, "date.now"))[:10].decode()
+        check = self.start(TARVICK, self.board, ["--check"])
+        check.exit_status()
+        self.assertIn('Daily log:      "' + typed + today + '"', check.screen())
+
     def test_kestrin_dialogue(self):
         pane = self.start(KESTRIN)
         prompts = ["Where Are Your Log Files Located?",

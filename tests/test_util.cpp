@@ -75,14 +75,15 @@ std::string tree_snapshot(const std::filesystem::path& dir) {
         ". " + std::to_string(fs::last_write_time(dir).time_since_epoch().count())};
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
         std::ostringstream line;
-        line << fs::relative(e.path(), dir).string() << " ";
+        // No link is followed, since one that points to itself leads nowhere.
+        line << e.path().lexically_relative(dir).string() << " ";
         if (e.is_symlink()) {
             line << "-> " << fs::read_symlink(e.path()).string();
         } else {
             line << static_cast<int>(e.status().type()) << " "
                  << e.last_write_time().time_since_epoch().count();
         }
-        if (e.is_regular_file() && !e.is_symlink()) {
+        if (!e.is_symlink() && e.is_regular_file()) {
             line << " " << read_file(e.path());
         }
         entries.push_back(line.str());

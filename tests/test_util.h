@@ -2,6 +2,7 @@
 // Helpers shared by the tests: a scratch directory, whole-file reads and writes, running a
 // built program in a directory with a given standard input, and a readable byte diff.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -44,7 +45,7 @@ std::filesystem::path null_device();
 
 /// Where a started program's standard input, output and error go: each a path to open, or
 /// an empty path for a stream left closed. An input that is a directory opens, so that every
-/// read from it fails.
+/// read from it fails. An error path that is the output's shares its open, as 2>&1 does.
 struct redirect {
     std::filesystem::path in = null_device();
     std::filesystem::path out = null_device();
@@ -58,6 +59,8 @@ long start_program(const std::filesystem::path& dir, const char* program,
 
 /// Waits for a started program; its exit status, or -1 when it did not exit normally.
 int wait_program(long pid);
+/// The same, but a program still running after limit is ended, and gives -1.
+int wait_program_within(long pid, std::chrono::seconds limit);
 
 /// A redirected console's bytes as Linux has them: on Windows each CR LF back to LF, the
 /// reverse of what the console writes there, and a lone LF, which it never writes, marked.
@@ -66,6 +69,12 @@ std::string from_console(std::string bytes);
 /// The device on which every write fails for want of room, /dev/full; empty where there is
 /// none, and the full-disk cases skip.
 std::filesystem::path full_device();
+
+/// Makes the file at p refuse every open for writing, root's too, while it still reads (the
+/// immutable attribute); false where that cannot be done, and the case skips.
+bool forbid_writes(const std::filesystem::path& p);
+/// Lets the file at p be written again, so that it can be removed.
+void allow_writes(const std::filesystem::path& p);
 
 /// Makes a named pipe at p; false where there are none (Windows), and the case skips.
 bool make_fifo(const std::filesystem::path& p);

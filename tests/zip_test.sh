@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows download: cpack makes tarvick-<version>-win64.zip, one folder holding exactly the
-# three programs, the README, the licence, the manual pages as HTML and the scheduling example; each program
+# three programs, the README, the licence, the manual pages as HTML with the examples of
+# Windows and the scheduling example, the text files with CR LF line ends; each program
 # imports nothing but DLLs that Windows itself has; and the programs run once unpacked, under
-# wine: a setup and a first daily run in a scratch board, and ascview on the bulletin it wrote.
+# wine: a setup and a first daily run in a scratch board, ascview on the bulletins it wrote,
+# with the wildcards of the command prompt, tarvick's /?, and the scheduled task's command.
 # Usage: zip_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -17,8 +19,8 @@ name=tarvick-$version-win64
 zip=$work/out/$name.zip
 [ -f "$zip" ] || fail "no $name.zip among: $(ls "$work/out")"
 
-expected="$name/LICENSE
-$name/README.md
+expected="$name/LICENSE.txt
+$name/README.txt
 $name/ascview.exe
 $name/doc/ascview.html
 $name/doc/kestrin.html
@@ -49,13 +51,38 @@ for p in tarvick kestrin ascview; do
     done
 done
 
+# The manual pages give the examples of Windows, not those of Linux.
 for page in tarvick kestrin ascview; do
     grep -q '<h1 align="center">' "$top/doc/$page.html" || fail "doc/$page.html is no rendered page"
     grep -qi "$page" "$top/doc/$page.html" || fail "doc/$page.html does not name $page"
+    grep -qF 'C:\BBS&gt; ' "$top/doc/$page.html" || fail "doc/$page.html has no example of Windows"
+    ! grep -qF '/srv/bbs' "$top/doc/$page.html" || fail "doc/$page.html has the examples of Linux"
 done
-grep -qxF 'schtasks /create /tn "tarvick daily run" /sc daily /st 00:05 /tr "cmd /c cd /d C:\BBS && tarvick.exe"' \
-    "$top/examples/schtasks.txt" || fail "schtasks.txt lacks the command that creates the task"
-grep -q '^schtasks /query /tn "tarvick daily run"' "$top/examples/schtasks.txt" ||
+
+# The text files are those of the tree, each line ended by CR LF for Notepad.
+src=$(cd "$(dirname "$0")/.." && pwd)
+for pair in README.md:README.txt LICENSE:LICENSE.txt docs/examples/schtasks.txt:examples/schtasks.txt; do
+    if ! cmp -s <(sed 's/$/\r/' "$src/${pair%%:*}") "$top/${pair#*:}"; then
+        cmp <(sed 's/$/\r/' "$src/${pair%%:*}") "$top/${pair#*:}" || true
+        fail "${pair#*:} is not ${pair%%:*} with CR LF line ends"
+    fi
+done
+
+# The scheduling example: a task that runs whether its user is logged on or not, once with
+# schtasks and once with PowerShell, which also catches up a missed night; the board's
+# directory has a blank.
+sched=$(tr -d '\r' <"$top/examples/schtasks.txt")
+schtasks_line=$(grep '^schtasks /create ' <<<"$sched") || fail "schtasks.txt lacks the command that creates the task"
+for want in '/sc daily /st 00:05' '/ru "%USERDOMAIN%\%USERNAME%" /rp *'; do
+    [[ $schtasks_line == *"$want"* ]] || fail "the schtasks line lacks $want"
+done
+grep -qF 'New-ScheduledTaskAction -Execute "C:\BBS Files\tarvick.exe" -WorkingDirectory "C:\BBS Files"' <<<"$sched" ||
+    fail "schtasks.txt lacks the PowerShell action in the board's directory"
+grep -qF 'New-ScheduledTaskSettingsSet -StartWhenAvailable' <<<"$sched" ||
+    fail "schtasks.txt lacks the catch-up of a missed night"
+grep -q '^Register-ScheduledTask .*-Settings $settings -User $user -Password $password$' <<<"$sched" ||
+    fail "schtasks.txt lacks the PowerShell line that registers the task"
+grep -q '^schtasks /query /tn "tarvick daily run"' <<<"$sched" ||
     fail "schtasks.txt lacks the command that shows the last result"
 
 # The unpacked programs run where they are, under the build's wine.
@@ -70,4 +97,44 @@ log=$(head -c 10 "$board/date.now")
 (cd "$board" && "${run[@]}" "$top/tarvick.exe" >/dev/null) || fail "tarvick failed"
 shown=$(cd "$board" && "${run[@]}" "$top/ascview.exe" --plain --board Nightowl connect.asc | head -n 1)
 [ "$shown" = "Nightowl's Connect Speeds" ] || fail "ascview shows '$shown'"
+
+# In the command prompt, which hands wildcards over as typed: ascview.exe expands them, here and
+# in a directory, and shows every bulletin, as ascview.exe with the names does.
+win() { printf 'Z:%s' "${1//\//\\}"; }
+ascview_win=$(win "$top/ascview.exe")
+names=$(cd "$board" && LC_ALL=C && echo *.asc)
+[ "$(wc -w <<<"$names")" -ge 5 ] || fail "the run left only $names"
+# shellcheck disable=SC2086 # one word a name
+want=$(cd "$board" && "${run[@]}" "$top/ascview.exe" --plain $names) || fail "ascview failed on $names"
+for where in "$board *.asc" "$work board\\*.asc"; do
+    got=$(cd "${where% *}" && "${run[@]}" cmd /c "$ascview_win" --plain "${where#* }") ||
+        fail "ascview.exe --plain ${where#* } in cmd failed"
+    [ "$got" = "$want" ] || fail "ascview.exe --plain ${where#* } in cmd does not show $names"
+done
+
+# /? is the help, and touches no file of the board.
+snapshot() { (cd "$board" && find . -printf '%p %s %T@\n' | sort); }
+before=$(snapshot)
+help=$(cd "$board" && "${run[@]}" cmd /c "$(win "$top/tarvick.exe")" --help) || fail "tarvick --help failed"
+slash=$(cd "$board" && "${run[@]}" cmd /c "$(win "$top/tarvick.exe")" '/?') || fail "tarvick.exe /? failed"
+[[ $slash == Usage:* && $slash == "$help" ]] || fail "tarvick.exe /? is not the help: $slash"
+[ "$(snapshot)" = "$before" ] || fail "tarvick.exe /? touched the board"
+
+# The schtasks line as the command prompt and the runtime split it: ascview.exe stands in for
+# schtasks, and names on standard error each argument it cannot open, as it got it. The last
+# is the task's command, which then runs in a board whose directory has a blank.
+mkdir "$work/empty"
+printf '@%s %s\r\n' "$ascview_win" "${schtasks_line#schtasks }" >"$work/split.bat"
+# (It fails on them all, and so its status is of no interest.)
+task=$( (cd "$work/empty" && "${run[@]}" cmd /c "$(win "$work/split.bat")" 2>&1 >/dev/null || true) |
+    tail -n 1 | tr -d '\r' | sed 's/^ascview: \(.*\): [^:]*$/\1/')
+[ "$task" = 'cmd /c cd /d "C:\BBS Files" && tarvick.exe' ] || fail "the task's command is: $task"
+cp -r "$board" "$work/BBS Files"
+cp "$top/tarvick.exe" "$work/BBS Files/"
+task=${task#cmd /c }
+printf '@%s\r\n' "${task//C:\\BBS Files/$(win "$work/BBS Files")}" >"$work/task.bat"
+(cd "$work/empty" && "${run[@]}" cmd /c "$(win "$work/task.bat")" >/dev/null) ||
+    fail "the task's command did not run tarvick.exe in the board"
+[ "$(head -c 10 "$work/BBS Files/date.now")" = "$(head -c 10 "$board/date.now")" ] &&
+    [ -s "$work/BBS Files/connect.asc" ] || fail "the task's command left no run in the board"
 echo "$name.zip: $(wc -l <<<"$files") files, Windows DLLs only, the programs run"

@@ -1,0 +1,55 @@
+// The command line where the shell expands wildcards: the programs take every argument as it
+// comes, and "/?", the help of Windows, is one more ordinary argument.
+
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A board whose run reads one connect line.
+void lay_out(const test::scratch_dir& dir) {
+    test::write_file(dir / "tarvick.cfg", "logs/");
+    test::write_file(dir / "date.now", "122494.log\r\n");
+    test::write_file(dir / "logs" / "122494.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
+}
+
+TEST(PosixCommandLine, SlashQuestionMarkIsNoOption) {
+    // tarvick makes its run and kestrin its setup, as with no argument at all.
+    test::scratch_dir plain;
+    lay_out(plain);
+    const test::run_result want = test::run_in(plain.path(), TARVICK_BIN);
+    ASSERT_EQ(want.status, 0);
+    test::scratch_dir board;
+    lay_out(board);
+    const test::run_result r = test::run_args(board.path(), TARVICK_BIN, {"/?"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES(want.output, r.output);
+    EXPECT_BYTES(test::read_file(plain / "connect.asc"), test::read_file(board / "connect.asc"));
+
+    test::scratch_dir setup;
+    const test::run_result k = test::run_args(setup.path(), KESTRIN_BIN, {"/?"}, "/srv/logs/\n");
+    EXPECT_EQ(k.status, 0);
+    EXPECT_BYTES(std::string("/srv/logs/"), test::read_file(setup / "tarvick.cfg"));
+
+    // ascview takes it for a file's name.
+    const test::run_result a = test::run_args(board.path(), ASCVIEW_BIN, {"/?"});
+    EXPECT_EQ(a.status, 1);
+    EXPECT_BYTES(std::string("ascview: /?: No such file or directory\n"), a.errors);
+}
+
+TEST(PosixCommandLine, AscviewTakesAPatternForAName) {
+    // A pattern the shell left alone (quoted, or matching nothing) names a file of that name.
+    test::scratch_dir dir;
+    test::write_file(dir / "a.asc", "a\r\n");
+    test::write_file(dir / "*.asc", "star\r\n");
+    const test::run_result r =
+        test::run_args(dir.path(), ASCVIEW_BIN, {"--plain", "*.asc", "?.asc", "a.asc"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(std::string("star\na\n"), r.output);
+    EXPECT_BYTES(std::string("ascview: ?.asc: No such file or directory\n"), r.errors);
+}
+
+} // namespace
