@@ -1,10 +1,10 @@
-# Run by cpack (CPACK_PROJECT_CONFIG_FILE). A cross build cannot run dpkg-shlibdeps, which needs
+# Run by cpack for a .deb (cmake/cpack_generator.cmake). A cross build cannot run dpkg-shlibdeps, which needs
 # the target's own libraries installed, so the package's Depends come from what the programs
 # ask of each shared library: the version nodes objdump lists under "Version References". A
 # node maps to the package version that first had it, from the symbols file of the target's
 # cross package when Debian ships one, else of this machine's package (the nodes are the same
 # on every architecture); glibc names its nodes by its own versions.
-if(NOT CPACK_GENERATOR STREQUAL "DEB" OR NOT CPACK_TARVICK_DEB_ARCH)
+if(NOT CPACK_TARVICK_DEB_DEPENDS)
   return()
 endif()
 
@@ -75,5 +75,3 @@ foreach(pair IN LISTS libraries)
   endif()
 endforeach()
 list(JOIN depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CPACK_TARVICK_DEB_ARCH})
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)

@@ -58,3 +58,16 @@ file(WRITE ${doc}/changelog.Debian "${changelog}")
 gzip_file(${doc}/changelog.Debian)
 file(COPY_FILE ${source}/CHANGELOG.md ${doc}/changelog)
 gzip_file(${doc}/changelog)
+
+# A static build's programs are static on purpose: the armhf package must run on the ARMv6
+# Raspberry Pis, for which Debian builds no libraries. lintian asks for the reason next to the
+# override.
+if(CPACK_TARVICK_STATIC)
+  set(overrides "# Static on purpose, to run on every system of its architecture: the armhf ones\n\
+# on the ARMv6 Raspberry Pi 1 and Zero as well, for whose CPU Debian builds no libraries.\n")
+  foreach(program IN LISTS CPACK_TARVICK_PROGRAMS)
+    get_filename_component(name ${program} NAME)
+    string(APPEND overrides "${CPACK_PACKAGE_NAME}: statically-linked-binary [usr/bin/${name}]\n")
+  endforeach()
+  file(WRITE ${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME} "${overrides}")
+endif()

@@ -2,6 +2,7 @@
 // in tarvick.cfg and names today's daily log in date.now, so that the first run of tarvick
 // processes the log of the setup day.
 
+#include "board_hold.h"
 #include "clock.h"
 #include "command_line.h"
 #include "console.h"
@@ -36,6 +37,7 @@ constexpr std::string_view where_prompt = "Where Are Your Log Files Located?\n";
 constexpr std::string_view backslash_prompt = "\tPlease **Include** The Trailing Backslash\n\n";
 constexpr std::string_view too_long_message = "ERROR! Log directory longer than 79 characters\n";
 constexpr std::string_view read_failed_message = "ERROR! reading the log directory\n";
+constexpr std::string_view run_going_on = "ERROR! tarvick is running in this directory\n";
 constexpr std::string_view config_create_failed = "ERROR! opening tarvick.cfg";
 constexpr std::string_view getting_date = "Getting Current Date\n";
 constexpr std::string_view writing_date = "Writing Date Semaphore File\n";
@@ -100,6 +102,15 @@ int main(int argc, char** argv) {
     console con;
     directory_buffer logfile{};
     if (!ask_log_directory(con, logfile)) {
+        con.flush();
+        return 1;
+    }
+    // Both files are written under the run's hold, so that a setup never rewrites date.now
+    // under a running night's run. The question is asked without it: a setup left waiting
+    // at its prompt keeps no night's run out.
+    board_hold hold;
+    if (hold.take(".") == hold_status::others) {
+        con.print(run_going_on);
         con.flush();
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include "board_hold.h"
 #include "bulletins.h"
 #include "clock.h"
 #include "control.h"
@@ -51,6 +52,9 @@ constexpr std::string_view rewritable = "can be rewritten\n";
 constexpr std::string_view not_rewritable = "cannot be rewritten: ";
 constexpr std::string_view line_end = "\n";
 constexpr std::string_view quote = "\"";
+constexpr std::string_view hold_label = "This directory";
+constexpr std::string_view held_now = "held by a run going on now; another would stop at once\n";
+constexpr std::string_view cannot_tell = "whether a run is going on cannot be told here\n";
 constexpr std::string_view all_found = "A run would find everything it needs.\n";
 constexpr std::string_view all_found_tonight =
     "Tonight's run would find everything, once the board has written today's log:\n"
@@ -261,6 +265,18 @@ bool report_writable(console& con, const char* path, std::string_view yes, std::
     return false;
 }
 
+// Says when a run holds the directory, or that it cannot tell; silent when none does. False
+// only while a run holds it, since a run started then would stop at once.
+bool report_other_run(console& con) {
+    hold_status s = look_at_hold(".");
+    if (s == hold_status::none) {
+        return true;
+    }
+    print_label(con, hold_label);
+    con.print(s == hold_status::others ? held_now : cannot_tell);
+    return s != hold_status::others;
+}
+
 } // namespace
 
 bool check_board(console& con) {
@@ -292,6 +308,7 @@ bool check_board(console& con) {
     }
     ok &= report_writable(con, error_file, writable, not_writable);
     ok &= report_writable(con, date_file, rewritable, not_rewritable);
+    ok &= report_other_run(con);
     con.print(!ok ? not_all_found : log_pending ? all_found_tonight : all_found);
     return ok;
 }

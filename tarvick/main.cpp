@@ -1,6 +1,7 @@
 // tarvick: the daily statistics run. It turns the daily log named in date.now into the five
 // bulletin files and the error list, then names today's log for the next run.
 
+#include "board_hold.h"
 #include "bulletins.h"
 #include "check.h"
 #include "command_line.h"
@@ -38,9 +39,21 @@ constexpr std::string_view version_text = "tarvick " TARVICK_VERSION "\n";
 
 constexpr std::string_view options[] = {"--check", "--help", "--version"};
 
+constexpr std::string_view already_running =
+    "ERROR! tarvick is already running in this directory\a";
+
 // The run itself: every step goes on after a failure, which only shows in the status.
 int daily_run() {
     console con;
+    // A second run at the same time would empty the bulletins under the first and add every
+    // error line to error.asc twice, so it stops before it opens a file. Where the system
+    // cannot hold the directory, the run goes on as it always did.
+    board_hold hold;
+    if (hold.take(".") == hold_status::others) {
+        con.print(already_running);
+        con.flush();
+        return 1;
+    }
     bool ok = true;
 
     path_buffer logfile{};

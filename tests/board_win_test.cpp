@@ -1,7 +1,8 @@
 // What only Windows has: files that another process holds open, with or without sharing, a
-// tarvick.cfg of drive-letter path text in the OEM code page, and the CR LF of a redirected
-// console.
+// tarvick.cfg of drive-letter path text in the OEM code page, the CR LF of a redirected
+// console, and a board's directory named in letters of either case or by its short name.
 
+#include "board_hold.h"
 #include "clock.h"
 #include "control.h"
 
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <windows.h>
 
@@ -198,6 +201,48 @@ TEST(WindowsBoard, RedirectedConsoleEndsLinesWithCrLf) {
     EXPECT_TRUE(date == std::string(daily_log_name(before).data()) + "\r\n" ||
                 date == std::string(daily_log_name(after).data()) + "\r\n")
         << date;
+}
+
+TEST(WindowsBoard, HoldOfOneDirectoryUnderEachOfItsNames) {
+    // A run started by the Task Scheduler in C:\BBS and one by hand in c:\bbs are in one
+    // directory, and so is one in its short 8.3 name.
+    test::scratch_dir dir;
+    fs::path long_name = dir / "Board Directory";
+    fs::create_directory(long_name);
+    std::wstring full = fs::path(long_name).make_preferred().wstring();
+    std::wstring upper = full;
+    std::wstring lower = full;
+    for (wchar_t& c : upper) {
+        c = static_cast<wchar_t>(std::towupper(c));
+    }
+    for (wchar_t& c : lower) {
+        c = static_cast<wchar_t>(std::towlower(c));
+    }
+    std::wstring short_name(MAX_PATH, L'\0');
+    DWORD n = GetShortPathNameW(full.c_str(), short_name.data(), MAX_PATH);
+    short_name.resize(n > 0 && n < MAX_PATH ? n : 0);
+    const struct {
+        const char* name;
+        std::wstring path;
+    } cases[] = {
+        {"upper case", upper},
+        {"lower case", lower},
+        {"short name", short_name},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path.empty() || c.path == full) {
+            std::cout << c.name << ": skipped, the directory has no other name of this kind here\n";
+            continue;
+        }
+        board_hold hold;
+        ASSERT_EQ(hold.take(fs::path(c.path).string().c_str()), hold_status::ours);
+        test::run_result r = test::run_in(long_name, TARVICK_BIN);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES(std::string("ERROR! tarvick is already running in this directory\a"),
+                     r.output);
+        EXPECT_FALSE(fs::exists(long_name / "newuser.asc"));
+    }
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The faults a sysop meets, end to end: a full disk under a bulletin or an entry file, an
 // entry file that stops opening in the middle of a scan, a daily log that ends mid-line, is a
-// directory, is binary noise or one line of a megabyte, and a date.now of garbage. Each run
-// must end normally with the right status and messages, leave every other file as a clean run
-// leaves it, and keep the earlier entries of the error list in front.
+// directory, is binary noise or one line of a megabyte, a date.now of garbage, two runs at once
+// and a run killed in the middle of its scan. Each run must end normally with the right status
+// and messages, leave every other file as a clean run leaves it, and keep the earlier entries
+// of the error list in front.
 
+#include "board_hold.h"
 #include "clock.h"
 #include "control.h"
+#include "log_gen.h"
 #include "sys_file.h"
 
 #include "test_util.h"
@@ -13,12 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -136,17 +139,6 @@ bool every_lf_after_cr(std::string_view disk) {
         }
     }
     return true;
-}
-
-// Polls cond every few milliseconds for at most ten seconds.
-template <typename F> bool eventually(F cond) {
-    for (int i = 0; i < 2000; ++i) {
-        if (cond()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return cond();
 }
 
 TEST(Faults, FileOpensButItsInputOrOutputFails) {
@@ -357,13 +349,13 @@ TEST(Faults, EntryFileUnopenableInTheMiddleOfAScan) {
     const std::string first = test::crlf("\x01r\x01hLine # 1\t\x01gError #1\n\x01"
                                          "ba!1\n");
     ASSERT_TRUE(send("a!1\r\n"));
-    ASSERT_TRUE(eventually([&] { return b.file("error.asc") == earlier_entries + first; }));
+    ASSERT_TRUE(test::eventually([&] { return b.file("error.asc") == earlier_entries + first; }));
 
     fs::rename(b.dir / "error.asc", io / "kept.asc");
     fs::create_directory(b.dir / "error.asc");
     // The confirmation line after it shows when the second error line has been handled.
     ASSERT_TRUE(send("b!2\r\nN+ x\r\n"));
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(test::eventually([&] {
         return b.file("newuser.asc")
                    .find("\xC4 \x01"
                          "b") != std::string::npos;
@@ -382,6 +374,201 @@ TEST(Faults, EntryFileUnopenableInTheMiddleOfAScan) {
     board clean;
     clean_run(clean, "a!1\r\nb!2\r\nN+ x\r\nc!4\r\n");
     expect_same_files(b, clean, {"error.asc"});
+}
+
+const std::string already_running = "ERROR! tarvick is already running in this directory\a";
+
+// The names in the board's directory: a run leaves no file of its own there.
+std::set<std::string> names_in(const board& b) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(b.dir.path())) {
+        names.insert(e.path().filename().string());
+    }
+    return names;
+}
+
+// A day of bench's generator, a few megabytes of the shape a board writes.
+std::string generated_log(std::uint64_t size) {
+    test::scratch_dir d;
+    fs::path p = d / "log";
+    std::FILE* out = std::fopen(p.string().c_str(), "wb");
+    log_counts counts;
+    bool written = out != nullptr && write_daily_log(out, size, 5, counts);
+    if (out != nullptr) {
+        written &= std::fclose(out) == 0;
+    }
+    EXPECT_TRUE(written);
+    return test::read_file(p);
+}
+
+TEST(Faults, HeldDirectoryIsLeftAlone) {
+    // While another process holds the board's directory, a run and a setup report it and
+    // change nothing, the dry run says so, and the version answers as ever. Once the hold is
+    // let go, the run is an ordinary one.
+    board b;
+    test::write_file(b.log(), day_log);
+    const std::string check = "tarvick.cfg:    read\n"
+                              "Log directory:  \"logs/\"\n"
+                              "date.now:       read\n"
+                              "Daily log:      \"logs/122494.log\"\n"
+                              "Daily log:      opens, " +
+                              std::to_string(day_log.size()) +
+                              " bytes, 5 lines\n"
+                              "Calls:          1, the speed chart shows 1 of them\n"
+                              "Logoff lines:   1\n"
+                              "New users:      1\n"
+                              "Error lines:    1\n"
+                              "newuser.asc:    can be written\n"
+                              "connect.asc:    can be written\n"
+                              "message.asc:    can be written\n"
+                              "file.asc:       can be written\n"
+                              "time.asc:       can be written\n"
+                              "error.asc:      can be written\n"
+                              "date.now:       can be rewritten\n";
+    const struct {
+        const char* name;
+        const char* program;
+        std::vector<std::string> args;
+        std::string input;
+        std::string console;
+        int status;
+    } cases[] = {
+        {"a run", TARVICK_BIN, {}, "", already_running, 1},
+        {"a setup",
+         KESTRIN_BIN,
+         {},
+         "/srv/bbs/logs/\n",
+         "Where Are Your Log Files Located?\n"
+         "\tPlease **Include** The Trailing Backslash\n\n"
+         "ERROR! tarvick is running in this directory\n",
+         1},
+        {"a dry run",
+         TARVICK_BIN,
+         {"--check"},
+         "",
+         check + "This directory: held by a run going on now; another would stop at once\n"
+                 "A run would not find everything it needs.\n",
+         1},
+        {"the version", TARVICK_BIN, {"--version"}, "", "tarvick " TARVICK_VERSION "\n", 0},
+        {"the setup's version", KESTRIN_BIN, {"--version"}, "", "kestrin " TARVICK_VERSION "\n", 0},
+    };
+    {
+        board_hold hold;
+        ASSERT_EQ(hold.take(b.dir.path().string().c_str()), hold_status::ours);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string before = test::tree_snapshot(b.dir.path());
+            test::run_result r = test::run_args(b.dir.path(), c.program, c.args, c.input);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_BYTES(c.console, r.output);
+            EXPECT_BYTES(before, test::tree_snapshot(b.dir.path()));
+        }
+    }
+    test::run_result r = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES(check + "A run would find everything it needs.\n", r.output);
+    outcome o = run(b);
+    EXPECT_EQ(o.result.status, 0);
+    board clean;
+    EXPECT_BYTES(clean_run(clean, day_log).result.output, o.result.output);
+    expect_same_files(b, clean);
+}
+
+TEST(Faults, HoldTakenThroughAnotherNameOfTheDirectory) {
+    // A run started by the timer in /srv/bbs and one by hand in /srv/bbs/ are in one directory.
+    const char* spellings[] = {"/", "/logs/..", "/./"};
+    for (const char* spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        board b;
+        test::write_file(b.log(), day_log);
+        board_hold hold;
+        ASSERT_EQ(hold.take((b.dir.path().string() + spelling).c_str()), hold_status::ours);
+        const std::string before = test::tree_snapshot(b.dir.path());
+        test::run_result r = test::run_in(b.dir.path(), TARVICK_BIN);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES(already_running, r.output);
+        EXPECT_BYTES(before, test::tree_snapshot(b.dir.path()));
+    }
+}
+
+TEST(Faults, TwoRunsStartedTogether) {
+    // The timer and an old crontab line start a run each in one board's directory. The daily
+    // log is a named pipe, so that whichever run takes the directory waits for its log until
+    // the other has found it held: then the day goes through the pipe, and the board ends as
+    // after the one run, down to every byte of the error list.
+    const std::string log = generated_log(std::uint64_t{8} * 1024 * 1024);
+    board b;
+    const fs::path pipe = test::make_log_pipe(b.dir.path());
+    if (pipe.empty()) {
+        GTEST_SKIP() << "no pipe here can hold a run in the middle of its scan";
+    }
+    test::scratch_dir io;
+    outcome o;
+    o.before = daily_log_name(local_date()).data();
+    background_run first(b.dir.path(), io / "first");
+    background_run second(b.dir.path(), io / "second");
+    ASSERT_GT(first.pid, 0);
+    ASSERT_GT(second.pid, 0);
+    // Should both have taken the directory, both read the pipe, and neither hangs.
+    EXPECT_TRUE(test::eventually([&] {
+        return test::read_file(io / "first") == already_running ||
+               test::read_file(io / "second") == already_running;
+    }));
+    EXPECT_TRUE(test::write_when_drained(pipe, {log}));
+    const int first_status = first.wait();
+    const int second_status = second.wait();
+    o.after = daily_log_name(local_date()).data();
+
+    const bool first_ran = test::read_file(io / "second") == already_running;
+    EXPECT_EQ(first_ran ? first_status : second_status, 0);
+    EXPECT_EQ(first_ran ? second_status : first_status, 1);
+    board clean;
+    outcome want = clean_run(clean, log);
+    EXPECT_EQ(want.result.status, 0);
+    // The console is the one run's, its echo that of the pipe's directory.
+    std::string console = want.result.output;
+    console.replace(0, std::string_view("logs/").size(), test::read_file(b.dir / "tarvick.cfg"));
+    EXPECT_BYTES(console,
+                 test::from_console(test::read_file(io / (first_ran ? "first" : "second"))));
+    expect_same_files(b, clean);
+    expect_date_advanced(b, o);
+    EXPECT_EQ(names_in(clean), names_in(b));
+}
+
+TEST(Faults, RunKilledInTheMiddleOfAScan) {
+    // The machine's watchdog kills a run that waits on its daily log. The system lets go of the
+    // directory with the process, so the next run takes it and does the whole day.
+    board b;
+    const fs::path pipe = test::make_log_pipe(b.dir.path());
+    if (pipe.empty()) {
+        GTEST_SKIP() << "no pipe here can hold a run in the middle of its scan";
+    }
+    test::scratch_dir io;
+    background_run killed(b.dir.path(), io / "console");
+    ASSERT_GT(killed.pid, 0);
+    int fd = test::open_fifo_writer(pipe);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(write_all(fd, "a!1\r\n", 5));
+    const std::string first = test::crlf("\x01r\x01hLine # 1\t\x01gError #1\n\x01"
+                                         "ba!1\n");
+    EXPECT_TRUE(test::eventually([&] { return b.file("error.asc") == earlier_entries + first; }));
+    ASSERT_TRUE(test::kill_program(killed.pid));
+    EXPECT_NE(killed.wait(), 0);
+    sys_close(fd);
+
+    // The log is a plain file again, named as the killed run found it.
+    test::write_file(b.dir / "tarvick.cfg", "logs/");
+    test::write_file(b.dir / "date.now", "122494.log\r\n");
+    fs::remove(b.log());
+    outcome o = clean_run(b, day_log);
+    EXPECT_EQ(o.result.status, 0);
+    expect_date_advanced(b, o);
+    board clean;
+    EXPECT_BYTES(clean_run(clean, day_log).result.output, o.result.output);
+    expect_same_files(b, clean, {"error.asc"});
+    // The killed run's entry stays; the new run's follow it, numbered afresh.
+    EXPECT_BYTES(earlier_entries + first + clean.file("error.asc").substr(earlier_entries.size()),
+                 b.file("error.asc"));
 }
 
 TEST(Faults, ConsoleOutgrowsItsBuffer) {

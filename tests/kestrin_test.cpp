@@ -1,6 +1,7 @@
 // The setup run end to end: the built kestrin in a scratch directory, its standard input given,
 // tarvick.cfg, date.now and the console compared byte for byte.
 
+#include "board_hold.h"
 #include "clock.h"
 #include "control.h"
 
@@ -209,6 +210,33 @@ TEST(Kestrin, QuestionBeforeTheWaitOnAPipe) {
     EXPECT_EQ(test::wait_program(pid), 0);
     EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
     EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, local_date()));
+}
+
+// A setup left waiting at its question keeps no night's run out: the directory is held only
+// for writing the two files, and a run that took it meanwhile makes the setup write neither.
+TEST(Kestrin, QuestionWaitsWithoutTheHold) {
+    test::scratch_dir dir;
+    if (!test::make_fifo(dir / "in")) {
+        GTEST_SKIP() << "no named pipe here can stand for the console";
+    }
+    long pid = test::start_program(dir.path(), KESTRIN_BIN, {}, {dir / "in", dir / "out"});
+    ASSERT_GT(pid, 0);
+    int in = test::open_fifo_both_ends(dir / "in");
+    ASSERT_GE(in, 0);
+    const std::string answer = "D:\\LOGS\\\n";
+    {
+        board_hold run;
+        // The question is out once the console holds it: the setup flushes it before it waits.
+        EXPECT_TRUE(test::eventually([&] { return test::read_file(dir / "out") == prompts; }));
+        ASSERT_EQ(run.take(dir.path().string().c_str()), hold_status::ours);
+        EXPECT_TRUE(write_all(in, answer.data(), answer.size()));
+        EXPECT_EQ(test::wait_program(pid), 1);
+    }
+    sys_close(in);
+    EXPECT_BYTES(prompts + "ERROR! tarvick is running in this directory\n",
+                 test::read_file(dir / "out"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "tarvick.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "date.now"));
 }
 
 // A fresh installation: the setup names the log directory and today's log, and the first

@@ -6,11 +6,15 @@
 # bulletin that run wrote, and tarvick-report on that board and on the example log.
 # The package also carries the licence as a machine-readable copyright file, and lintian finds
 # no error and no warning in it.
-# Usage: package_test.sh BUILD_DIR VERSION SOURCE_DIR
+# A static build's package needs no library, and says why to lintian; the armhf one runs on
+# the ARMv6 of the first Raspberry Pis.
+# Usage: package_test.sh BUILD_DIR VERSION SOURCE_DIR PROGRAM...
 set -euo pipefail
 build=$1
 version=$2
 source=$3
+shift 3
+programs=("$@")
 if ! command -v dpkg-deb >/dev/null || ! command -v dpkg >/dev/null; then
     echo "dpkg-deb is not installed: the package is not checked"
     exit 77
@@ -27,23 +31,19 @@ release=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$build/C
 deb=$work/out/tarvick_${version}-${release}_${arch}.deb
 [ -f "$deb" ] || fail "no $(basename "$deb") among: $(ls "$work/out")"
 
-expected='./usr/bin/ascview
-./usr/bin/kestrin
-./usr/bin/tarvick
-./usr/bin/tarvick-report
-./usr/share/doc/tarvick/README.md
-./usr/share/doc/tarvick/changelog.Debian.gz
-./usr/share/doc/tarvick/changelog.gz
-./usr/share/doc/tarvick/copyright
-./usr/share/doc/tarvick/examples/122494.log
-./usr/share/doc/tarvick/examples/crontab
-./usr/share/doc/tarvick/examples/tarvick.service
-./usr/share/doc/tarvick/examples/tarvick.timer
-./usr/share/man/man1/ascview.1.gz
-./usr/share/man/man1/kestrin.1.gz
-./usr/share/man/man1/tarvick-report.1.gz
-./usr/share/man/man1/tarvick.1.gz
-./usr/share/man/man5/tarvick-log.5.gz'
+static=no
+grep -qx 'set(CPACK_TARVICK_STATIC "ON")' "$build/CPackConfig.cmake" && static=yes
+expected=$(
+    for p in "${programs[@]}"; do
+        echo "./usr/bin/$p"
+        echo "./usr/share/man/man1/$p.1.gz"
+    done
+    printf './usr/share/doc/tarvick/%s\n' README.md changelog.Debian.gz changelog.gz copyright \
+        examples/122494.log examples/crontab examples/tarvick.service examples/tarvick.timer
+    echo ./usr/share/man/man5/tarvick-log.5.gz
+    [ "$static" = no ] || echo ./usr/share/lintian/overrides/tarvick
+)
+expected=$(sort <<<"$expected")
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 if [ "$files" != "$expected" ]; then
     diff -u <(printf '%s\n' "$expected") <(printf '%s\n' "$files") || true
@@ -57,7 +57,7 @@ fi
 # version node a program asks for.
 depends=$(dpkg-deb -f "$deb" Depends)
 objdump=$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$build/CMakeCache.txt")
-for p in tarvick kestrin ascview tarvick-report; do
+for p in "${programs[@]}"; do
     dump=$("${objdump:-objdump}" -p "$build/$p")
     for lib in $(awk '$1 == "NEEDED" { print $2 }' <<<"$dump"); do
         case $lib in
@@ -70,14 +70,39 @@ for p in tarvick kestrin ascview tarvick-report; do
         [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] ||
             fail "Depends ($depends) lacks $package for $p"
     done
-    glibc=$(grep -o 'GLIBC_[0-9][0-9.]*' <<<"$dump" | sed 's/GLIBC_//' | sort -V | tail -n 1)
-    have=$(grep -o 'libc6 (>= [^)]*)' <<<"$depends" | sed 's/libc6 (>= \(.*\))/\1/')
-    dpkg --compare-versions "${have:-0}" ge "$glibc" || fail "$p needs glibc $glibc, Depends has ${have:-none}"
+    glibc=$(grep -o 'GLIBC_[0-9][0-9.]*' <<<"$dump" | sed 's/GLIBC_//' | sort -V | tail -n 1 || true)
+    have=$(grep -o 'libc6 (>= [^)]*)' <<<"$depends" | sed 's/libc6 (>= \(.*\))/\1/' || true)
+    [ -z "$glibc" ] || dpkg --compare-versions "${have:-0}" ge "$glibc" ||
+        fail "$p needs glibc $glibc, Depends has ${have:-none}"
 done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 doc=$root/usr/share/doc/tarvick
+bin=$root/usr/bin
+
+if [ "$static" = yes ]; then
+    [ -z "$depends" ] || fail "a static package depends on $depends"
+    for p in "${programs[@]}"; do
+        ! "${objdump:-objdump}" -p "$bin/$p" | grep -q NEEDED || fail "$p needs a shared library"
+        grep -qx "tarvick: statically-linked-binary \[usr/bin/$p\]" \
+            "$root/usr/share/lintian/overrides/tarvick" || fail "no lintian override for $p"
+    done
+    grep -q '^# .*Raspberry Pi' "$root/usr/share/lintian/overrides/tarvick" ||
+        fail "the lintian overrides do not say why the programs are static"
+fi
+# Every 32-bit Raspberry Pi has at least an ARMv6 without Thumb-2, as the Pi 1 and Zero.
+if [ "$arch" = armhf ]; then
+    for p in "${programs[@]}"; do
+        attrs=$(readelf -A "$bin/$p")
+        cpu=$(sed -n 's/^ *Tag_CPU_arch: //p' <<<"$attrs")
+        case $cpu in
+        v4 | v4T | v5T | v5TE | v5TEJ | v6 | v6KZ | v6K) ;;
+        *) fail "$p is built for $cpu, which the ARMv6 Pis cannot run" ;;
+        esac
+        ! grep -q 'Tag_THUMB_ISA_use: Thumb-2' <<<"$attrs" || fail "$p holds Thumb-2 code"
+    done
+fi
 
 # The licence: the copyright line and the text of LICENSE, in the copyright file's own form.
 copyright=$doc/copyright
@@ -91,7 +116,6 @@ shipped=$(sed -n '/^License: ISC$/,$p' "$copyright" | tail -n +2 | sed 's/^ \.$/
 # The Debian changelog names this very version first.
 zcat "$doc/changelog.Debian.gz" | head -n 1 | grep -q "^tarvick ($version-$release) " ||
     fail "changelog.Debian.gz does not begin with $version-$release"
-bin=$root/usr/bin
 # The packaged programs run where they are, through the emulator of a cross build.
 run=()
 [ -f "$build/emulator" ] && mapfile -t run <"$build/emulator"

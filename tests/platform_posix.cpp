@@ -120,6 +120,10 @@ int wait_program_within(long pid, std::chrono::seconds limit) {
     return done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool kill_program(long pid) {
+    return pid > 0 && kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+}
+
 std::string from_console(std::string bytes) {
     return bytes;
 }
@@ -139,6 +143,14 @@ void allow_writes(const std::filesystem::path& p) {
 
 bool make_fifo(const std::filesystem::path& p) {
     return mkfifo(p.c_str(), 0644) == 0;
+}
+
+std::filesystem::path make_log_pipe(const std::filesystem::path& dir) {
+    write_file(dir / "tarvick.cfg", "logs/");
+    write_file(dir / "date.now", "122494.log\r\n");
+    std::filesystem::path log = dir / "logs" / "122494.log";
+    std::filesystem::create_directories(log.parent_path());
+    return make_fifo(log) ? log : std::filesystem::path();
 }
 
 int open_fifo_writer(const std::filesystem::path& p) {

@@ -1,8 +1,11 @@
 // The test harness on Windows: programs started with CreateProcessW, their standard streams
 // on files. Windows has no /dev/full, no named pipes in the file system and no non-blocking
-// anonymous pipes for ReadFile, so the cases that need them skip, saying so.
+// anonymous pipes for ReadFile, so the cases that need them skip, saying so. A daily log can
+// still be one of the system's named pipes, which tarvick.cfg leads to.
 
 #include "test_util.h"
+
+#include "sys_file_win.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -16,6 +19,12 @@ namespace {
 // The processes started and not yet waited for, by id: the handle is what gives the status.
 std::map<long, HANDLE>& started() {
     static std::map<long, HANDLE> handles;
+    return handles;
+}
+
+// The daily-log pipes made and not yet opened for writing, by path.
+std::map<std::wstring, HANDLE>& pipes() {
+    static std::map<std::wstring, HANDLE> handles;
     return handles;
 }
 
@@ -130,6 +139,11 @@ int wait_program_within(long pid, std::chrono::seconds limit) {
     return wait_for(pid, static_cast<DWORD>(limit.count() * 1000));
 }
 
+bool kill_program(long pid) {
+    auto it = started().find(pid);
+    return it != started().end() && TerminateProcess(it->second, 1) != 0;
+}
+
 std::string from_console(std::string bytes) {
     std::string lf;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -160,12 +174,66 @@ bool make_fifo(const std::filesystem::path&) {
     return false;
 }
 
-int open_fifo_writer(const std::filesystem::path&) {
-    return -1;
+std::filesystem::path make_log_pipe(const std::filesystem::path& dir) {
+    // A name of this process's own, since every test's pipes are in one namespace: ten
+    // characters, as a daily log's name in date.now.
+    static unsigned made = 0;
+    std::string name = std::to_string(GetCurrentProcessId() % 10000 + 10000).substr(1) +
+                       std::to_string(made++ % 100 + 100).substr(1) + ".log";
+    std::filesystem::path pipe = L"\\\\.\\pipe\\" + widen(name);
+    HANDLE h = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1,
+                                65536, 0, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    pipes()[pipe.wstring()] = h;
+    write_file(dir / "tarvick.cfg", "\\\\.\\pipe\\");
+    write_file(dir / "date.now", name + "\r\n");
+    return pipe;
 }
 
-bool write_when_drained(const std::filesystem::path&, const std::vector<std::string>&) {
-    return false;
+int open_fifo_writer(const std::filesystem::path& p) {
+    auto it = pipes().find(p.wstring());
+    if (it == pipes().end()) {
+        return -1;
+    }
+    HANDLE h = it->second;
+    pipes().erase(it);
+    // The pipe was made not to wait, so that the connection can be looked for with a limit;
+    // once the reader is there, writes wait for room as a FIFO's do.
+    bool connected = false;
+    for (int i = 0; i < 2000 && !connected; ++i) {
+        connected = ConnectNamedPipe(h, nullptr) != 0 || GetLastError() == ERROR_PIPE_CONNECTED;
+        if (!connected) {
+            Sleep(5);
+        }
+    }
+    DWORD wait = PIPE_READMODE_BYTE | PIPE_WAIT;
+    if (!connected || SetNamedPipeHandleState(h, &wait, nullptr, nullptr) == 0) {
+        CloseHandle(h);
+        return -1;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+    }
+    return fd;
+}
+
+bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces) {
+    int fd = open_fifo_writer(p);
+    if (fd < 0) {
+        return false;
+    }
+    HANDLE h = sys_handle(fd);
+    bool ok = true;
+    for (const std::string& piece : pieces) {
+        // The reader has taken all that was written when the flush returns.
+        DWORD done = 0;
+        ok = ok && WriteFile(h, piece.data(), static_cast<DWORD>(piece.size()), &done, nullptr) &&
+             done == piece.size() && FlushFileBuffers(h);
+    }
+    return _close(fd) == 0 && ok;
 }
 
 int open_fifo_both_ends(const std::filesystem::path&) {

@@ -203,6 +203,24 @@ class Terminal(unittest.TestCase):
         self.assertEqual(pane.exit_status(), 0)
         self.assert_screen(pane, [], "0,0")
 
+    def test_second_run_says_so(self):
+        # A named pipe as the daily log holds the first run; the second stops at once, its
+        # message at the top left, the bell unseen, and the screen not cleared.
+        fifo = self.board_with_log(log=None)
+        os.mkfifo(fifo)
+        first = self.start(TARVICK)
+        fd = wait_until("the first run to open the daily log", lambda: open_writer(fifo))
+        try:
+            second = self.start(TARVICK)
+            self.assertEqual(second.exit_status(), 1)
+            message = "ERROR! tarvick is already running in this directory"
+            self.assert_screen(second, [message], f"{len(message)},0")
+            os.write(fd, LOG)
+        finally:
+            os.close(fd)
+        self.assertEqual(first.exit_status(), 0)
+        self.assert_screen(first, [], "0,0")
+
     def test_echo_shows_code_page_437(self):
         # The log directory's bytes 0x80 to 0xFF, half at a time to fit tarvick.cfg, each
         # echoed as its code page 437 character; a named pipe as the daily log holds the echo

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace test {
@@ -61,6 +62,9 @@ long start_program(const std::filesystem::path& dir, const char* program,
 int wait_program(long pid);
 /// The same, but a program still running after limit is ended, and gives -1.
 int wait_program_within(long pid, std::chrono::seconds limit);
+/// Ends a started program at once, as SIGKILL or TerminateProcess does, giving it no chance to
+/// clean up; false when that failed. It is still to be waited for.
+bool kill_program(long pid);
 
 /// A redirected console's bytes as Linux has them: on Windows each CR LF back to LF, the
 /// reverse of what the console writes there, and a lone LF, which it never writes, marked.
@@ -82,6 +86,11 @@ bool make_fifo(const std::filesystem::path& p);
 /// seconds; -1 when that fails. The descriptor is one of sys_file.h.
 int open_fifo_writer(const std::filesystem::path& p);
 
+/// Points the board in dir, through its tarvick.cfg and date.now, at a daily log that is a
+/// pipe for open_fifo_writer or write_when_drained: a named pipe in its logs/ on POSIX, one of
+/// the system's named pipes under \\.\pipe\ on Windows. The pipe's path; empty when none could
+/// be made.
+std::filesystem::path make_log_pipe(const std::filesystem::path& dir);
 /// Opens the named pipe at p for writing and writes each piece once the reader has taken all
 /// that was written before it; false when an open or a write failed.
 bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces);
@@ -98,6 +107,17 @@ int nonblocking_pipe(std::string_view bytes, int& write_end);
 
 /// A descriptor of sys_file.h that opens but fails every read; -1 when it cannot be made.
 int unreadable_descriptor(const std::filesystem::path& dir);
+
+/// Polls cond every few milliseconds for at most ten seconds; whether it came true.
+template <typename F> bool eventually(F cond) {
+    for (int i = 0; i < 2000; ++i) {
+        if (cond()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return cond();
+}
 
 /// Runs program with no arguments in dir, feeding input to its standard input.
 run_result run_in(const std::filesystem::path& dir, const char* program,

@@ -1,0 +1,26 @@
+# What the test suite needs to be built: GoogleTest and Python 3. A native build takes the
+# installed GoogleTest; a cross build compiles its own from the sources Debian ships, since
+# the installed one is built for this machine only. Where one is missing the tests are left
+# out, saying why, and the programs build all the same: an install needs none of this.
+if(CMAKE_CROSSCOMPILING)
+  if(EXISTS /usr/src/googletest/CMakeLists.txt)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/obj/googletest EXCLUDE_FROM_ALL)
+  else()
+    set(missing_test_tool "the GoogleTest sources are not installed (Debian: googletest)")
+  endif()
+else()
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    set(missing_test_tool "GoogleTest is not installed (Debian: libgtest-dev)")
+  endif()
+endif()
+find_package(Python3 COMPONENTS Interpreter)
+if(NOT Python3_Interpreter_FOUND AND NOT missing_test_tool)
+  set(missing_test_tool "Python 3 is not installed (Debian: python3)")
+endif()
+if(missing_test_tool)
+  message(NOTICE "The tests are off: ${missing_test_tool}. The programs build as usual.")
+  set(TARVICK_TESTS OFF)
+endif()
