@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The tarball for any Linux: cpack makes tarvick-<version>-linux-<machine>.tar.gz in a static
-# build, one folder holding exactly the programs, their manual pages, the README, the licence
-# and the scheduling examples; no program asks for a shared library or a loader; and in an
-# otherwise empty chroot, where a cross build's programs run under a static qemu, each program
-# answers --version, and tarvick checks a copy of the demo board and runs on it, the same to
-# the byte as the native build outside. The day of the run follows the chroot's
-# /etc/localtime, and TZ where it is set.
+# build, one folder holding exactly the programs, their manual pages and that of the daily log,
+# the README, the licence, the scheduling examples and the example log; no program asks for a
+# shared library or a loader; and in an otherwise empty chroot, where a cross build's programs
+# run under a static qemu, each program answers --version, and tarvick checks a copy of the
+# demo board and runs on it, the same to the byte as the native build outside. The day of the
+# run follows the chroot's /etc/localtime, and TZ where it is set.
 # Usage: static_tarball_test.sh BUILD_DIR NATIVE_BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -33,8 +33,9 @@ expected=$(
         echo "$name/bin/$p"
         echo "$name/share/man/man1/$p.1"
     done
-    printf "$name/share/doc/tarvick/%s\\n" README.md LICENSE examples/crontab \
+    printf "$name/share/doc/tarvick/%s\\n" README.md LICENSE examples/122494.log examples/crontab \
         examples/tarvick.service examples/tarvick.timer
+    echo "$name/share/man/man5/tarvick-log.5"
 )
 expected=$(sort <<<"$expected")
 files=$(tar -tzf "$tarball" | grep -v '/$' | sort)
