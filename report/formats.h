@@ -5,6 +5,7 @@
 #include "history.h"
 #include "output.h"
 
+#include <string>
 #include <string_view>
 
 struct report_heading {
@@ -22,6 +23,8 @@ void write_csv(const history& h, report_output& out);
 void write_html(const history& h, const period_totals& p, const report_heading& heading,
                 report_output& out);
 
+/// Text from a log, in code page 437, as UTF-8: a control character as a caret and a letter.
+std::string log_text(std::string_view text);
 /// How a speed word without a row of the chart is shown as text: between quotes, a control
 /// character as a caret and a letter, a note when it was the last word of its line.
 std::string speed_word_text(std::string_view word);

@@ -1,7 +1,5 @@
 #include "formats.h"
 
-#include "cp437.h"
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -132,8 +130,8 @@ constexpr std::array<day_table, 3> day_tables = {{
     {"Files", {col_kb_up, col_files_up, col_kb_down, col_files_down, col_kb_down}, 4},
 }};
 
-// The HTML form of text from the command line, already in the terminal's encoding: only the
-// characters that HTML gives a meaning are replaced.
+// The HTML form of text already in UTF-8 or the terminal's encoding: only the characters that
+// HTML gives a meaning are replaced.
 void put_escaped(report_output& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
@@ -154,21 +152,6 @@ void put_escaped(report_output& out, std::string_view text) {
             break;
         default:
             out.put(std::string_view(&c, 1));
-        }
-    }
-}
-
-// Text from a log, in code page 437: each byte from 0x80 on as its character, in UTF-8.
-void put_log_text(report_output& out, std::string_view text) {
-    for (char c : text) {
-        auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80) {
-            out.put(cp437_utf8(b));
-        } else if (b < 0x20 || b == 0x7F) {
-            const std::array<char, 2> caret = {'^', static_cast<char>(b ^ 0x40U)};
-            out.put(std::string_view(caret.data(), caret.size()));
-        } else {
-            put_escaped(out, std::string_view(&c, 1));
         }
     }
 }
@@ -521,7 +504,7 @@ void write_new_users(const history& h, report_output& out) {
         for (bool first = true; !names.empty(); first = false) {
             std::size_t end = names.find('\n');
             out.put(first ? "" : ", ");
-            put_log_text(out, names.substr(0, end));
+            put_escaped(out, log_text(names.substr(0, end)));
             names.remove_prefix(end + 1);
         }
         out.put("</li>\n");

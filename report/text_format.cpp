@@ -168,23 +168,29 @@ void write_speeds(const history& h, const period_totals& p, report_output& out) 
 
 } // namespace
 
+std::string log_text(std::string_view text) {
+    std::string shown;
+    for (char c : text) {
+        auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            shown += '^';
+            shown += static_cast<char>(b ^ 0x40U);
+        } else if (b >= 0x80) {
+            shown += cp437_utf8(b);
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 std::string speed_word_text(std::string_view word) {
     speed_word_view v = view_speed_word(word);
     if (v.missing) {
         return "(no word 7)";
     }
     std::string text = "\"";
-    for (char c : v.word) {
-        auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) {
-            text += '^';
-            text += static_cast<char>(b ^ 0x40U);
-        } else if (b >= 0x80) {
-            text += cp437_utf8(b);
-        } else {
-            text += c;
-        }
-    }
+    text += log_text(v.word);
     text += '"';
     if (v.last_word) {
         text += " (the last word of its line)";
