@@ -1,6 +1,7 @@
 #include "render.h"
 
 #include "cp437.h"
+#include "html_text.h"
 
 #include <array>
 #include <cstddef>
@@ -72,28 +73,12 @@ void append_ascii(char c, bool html, std::string& out) {
         append_control(c, out);
         return;
     }
-    if (html) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            return;
-        case '>':
-            out += "&gt;";
-            return;
-        case '&':
-            out += "&amp;";
-            return;
-        case '"':
-            out += "&quot;";
-            return;
-        case '\'':
-            out += "&#39;";
-            return;
-        default:
-            break;
-        }
+    std::string_view entity = html ? html_entity(c) : std::string_view();
+    if (entity.empty()) {
+        out += c;
+    } else {
+        out += entity;
     }
-    out += c;
 }
 
 // Text from the command line is already in the terminal's encoding, so only ASCII is touched.

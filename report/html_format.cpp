@@ -1,5 +1,7 @@
 #include "formats.h"
 
+#include "html_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -134,25 +136,8 @@ constexpr std::array<day_table, 3> day_tables = {{
 // HTML gives a meaning are replaced.
 void put_escaped(report_output& out, std::string_view text) {
     for (char c : text) {
-        switch (c) {
-        case '&':
-            out.put("&amp;");
-            break;
-        case '<':
-            out.put("&lt;");
-            break;
-        case '>':
-            out.put("&gt;");
-            break;
-        case '"':
-            out.put("&quot;");
-            break;
-        case '\'':
-            out.put("&#39;");
-            break;
-        default:
-            out.put(std::string_view(&c, 1));
-        }
+        std::string_view entity = html_entity(c);
+        out.put(entity.empty() ? std::string_view(&c, 1) : entity);
     }
 }
 
