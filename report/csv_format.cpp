@@ -44,30 +44,24 @@ void write_csv(const history& h, report_output& out) {
         }
     }
     out.put(record_end);
-    auto log = h.logs.begin();
-    for (day_number day = h.days.first; day <= h.days.last; ++day) {
-        if (log == h.logs.end() || log->day != day) {
-            write_empty_row(day, missing, out);
-            continue;
-        }
-        const day_figures& d = *log++;
-        if (!d.readable) {
-            write_empty_row(day, unreadable, out);
-            continue;
+    for_each_day(h, [&](day_number day, const day_figures* d) {
+        if (d == nullptr || !d->readable) {
+            write_empty_row(day, d == nullptr ? missing : unreadable, out);
+            return;
         }
         out.put(iso_view(iso_text(day)));
         out.put(separator);
         out.put(read);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             out.put(separator);
-            out.number(columns[c].value(d));
+            out.number(columns[c].value(*d));
             if (c == col_calls) {
                 for (std::size_t r = 0; r < rate.size(); ++r) {
                     out.put(separator);
-                    out.number(speed_calls(d, r));
+                    out.number(speed_calls(*d, r));
                 }
             }
         }
         out.put(record_end);
-    }
+    });
 }

@@ -48,6 +48,16 @@ struct history {
     speed_words speeds;            // the speed words without a row of the chart, whole period
 };
 
+/// Calls each(day, log) for every day of h.days in order, log being the day's figures or
+/// nullptr when the day has no log.
+template <class F> void for_each_day(const history& h, F each) {
+    auto log = h.logs.begin();
+    for (day_number day = h.days.first; day <= h.days.last; ++day) {
+        bool has_log = log != h.logs.end() && log->day == day;
+        each(day, has_log ? &*log++ : nullptr);
+    }
+}
+
 /// Scans every log of logs inside h.days into h.logs, keeping the new users' names when
 /// keep_names; a log that cannot be read is named on standard error and kept as unreadable.
 /// False when any log could not be read.

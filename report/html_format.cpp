@@ -232,18 +232,15 @@ void write_day_chart(const history& h, const period_totals& p, const day_chart& 
     out.put("\"/>\n");
     number_text text;
     put_text(out, 0, plot_top - 6, "start", decimal(largest, text));
-    auto log = h.logs.begin();
-    for (std::int64_t i = 0; i < days; ++i) {
-        day_number day = h.days.first + static_cast<day_number>(i);
-        if (log == h.logs.end() || log->day != day || !log->readable) {
-            bool none = log == h.logs.end() || log->day != day;
+    for_each_day(h, [&](day_number day, const day_figures* d) {
+        const std::int64_t i = day - h.days.first;
+        if (d == nullptr || !d->readable) {
             put_rect(out, share(i, 0), share(i, 1000) - share(i, 0), plot_top + 1, plot_height - 1,
-                     none ? no_log_colour : unreadable_colour);
-            log += none ? 0 : 1;
-            continue;
+                     d == nullptr ? no_log_colour : unreadable_colour);
+            return;
         }
         for (std::size_t s = 0; s < n_series; ++s) {
-            int height = bar_height(columns[chart.lines[s].figure].value(*log), largest);
+            int height = bar_height(columns[chart.lines[s].figure].value(*d), largest);
             if (height == 0) {
                 continue;
             }
@@ -252,8 +249,7 @@ void write_day_chart(const history& h, const period_totals& p, const day_chart& 
             put_rect(out, share(i, left), share(i, right) - share(i, left), plot_bottom - height,
                      height, chart.lines[s].colour);
         }
-        ++log;
-    }
+    });
     put_text(out, 0, chart_height - 12, "start", iso_view(iso_text(h.days.first)));
     put_text(out, full_width, chart_height - 12, "end", iso_view(iso_text(h.days.last)));
     out.put("</svg>\n<p class=\"keys\">");
@@ -364,27 +360,23 @@ void write_day_table(const history& h, const period_totals& p, std::span<const t
         out.put("</th>");
     }
     out.put("</tr></thead>\n<tbody>\n");
-    auto log = h.logs.begin();
-    for (day_number day = h.days.first; day <= h.days.last; ++day) {
-        bool none = log == h.logs.end() || log->day != day;
-        if (none || !log->readable) {
+    for_each_day(h, [&](day_number day, const day_figures* d) {
+        if (d == nullptr || !d->readable) {
             out.put("<tr class=\"none\">");
             put_cell(out, iso_view(iso_text(day)));
             out.put("<td colspan=\"");
             out.number(table.size());
-            out.put(none ? "\">no log</td></tr>\n" : "\">log unreadable</td></tr>\n");
-            log += none ? 0 : 1;
-            continue;
+            out.put(d == nullptr ? "\">no log</td></tr>\n" : "\">log unreadable</td></tr>\n");
+            return;
         }
         out.put("<tr>");
         put_cell(out, iso_view(iso_text(day)));
         for (const auto& c : table) {
             number_text text;
-            put_cell(out, decimal(day_value(*log, c), text));
+            put_cell(out, decimal(day_value(*d, c), text));
         }
         out.put("</tr>\n");
-        ++log;
-    }
+    });
     out.put("</tbody>\n<tfoot>\n<tr class=\"total\">");
     put_cell(out, "Total");
     for (const auto& c : table) {

@@ -73,24 +73,18 @@ void write_table(const history& h, const period_totals& p, const std::array<colu
         cell(i, columns[table[i]].head);
     }
     out.put(line_end);
-    auto log = h.logs.begin();
-    for (day_number day = h.days.first; day <= h.days.last; ++day) {
+    for_each_day(h, [&](day_number day, const day_figures* d) {
         out.put(iso_view(iso_text(day)));
-        if (log == h.logs.end() || log->day != day) {
-            out.put(no_log);
-            continue;
-        }
-        const day_figures& d = *log++;
-        if (!d.readable) {
-            out.put(unreadable);
-            continue;
+        if (d == nullptr || !d->readable) {
+            out.put(d == nullptr ? no_log : unreadable);
+            return;
         }
         for (std::size_t i = 0; i < N; ++i) {
             number_text text;
-            cell(i, decimal(columns[table[i]].value(d), text));
+            cell(i, decimal(columns[table[i]].value(*d), text));
         }
         out.put(line_end);
-    }
+    });
     out.put(total_head);
     for (std::size_t i = 0; i < N; ++i) {
         number_text text;
