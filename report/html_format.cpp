@@ -72,6 +72,9 @@ constexpr std::string_view no_row_colour = "#777777";
 constexpr std::string_view no_log_colour = "#e4e4e4";
 constexpr std::string_view unreadable_colour = "#f6c8c8";
 constexpr std::string_view axis_colour = "#bbbbbb";
+// What a day without figures is called in a chart's key and in a table's row.
+constexpr std::string_view no_log_label = "no log";
+constexpr std::string_view unreadable_label = "log unreadable";
 
 // The geometry of a chart of days, in pixels: a line for the largest value, the bars, a line
 // for the dates. Across, everything is a share of the width, so the chart fills any screen
@@ -257,10 +260,10 @@ void write_day_chart(const history& h, const period_totals& p, const day_chart& 
         put_key(out, chart.lines[s].colour, chart.lines[s].name);
     }
     if (p.days_missing > 0) {
-        put_key(out, no_log_colour, "no log");
+        put_key(out, no_log_colour, no_log_label);
     }
     if (p.days_unreadable > 0) {
-        put_key(out, unreadable_colour, "log unreadable");
+        put_key(out, unreadable_colour, unreadable_label);
     }
     out.put("</p>\n</figure>\n");
 }
@@ -366,7 +369,9 @@ void write_day_table(const history& h, const period_totals& p, std::span<const t
             put_cell(out, iso_view(iso_text(day)));
             out.put("<td colspan=\"");
             out.number(table.size());
-            out.put(d == nullptr ? "\">no log</td></tr>\n" : "\">log unreadable</td></tr>\n");
+            out.put("\">");
+            out.put(d == nullptr ? no_log_label : unreadable_label);
+            out.put("</td></tr>\n");
             return;
         }
         out.put("<tr>");
