@@ -1,6 +1,7 @@
 #include "history.h"
 
 #include "dir_list.h"
+#include "dos_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +45,7 @@ bool find_daily_logs(const std::string& dir, std::vector<daily_log_file>& logs,
 }
 
 std::string log_path(const std::string& dir, const std::string& name) {
-    if (dir.empty() || dir.back() == '/' || dir.back() == '\\') {
+    if (ends_in_separator(dir)) {
         return dir + name;
     }
     return dir + "/" + name;
