@@ -1,12 +1,6 @@
 #include "dir_list.h"
 
-namespace {
-
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
+#include "dos_path.h"
 
 bool fits_name_pattern(std::string_view name, std::string_view pattern) {
     if (name.size() != pattern.size()) {

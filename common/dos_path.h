@@ -7,6 +7,11 @@
 #include <array>
 #include <string_view>
 
+/// c in lower case when it is an ASCII capital, every other byte as it is: DOS folds no other.
+inline char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 /// Room for a path as the programs open it, and its terminating zero.
 using path_room = std::array<char, 4096>;
 
