@@ -1,5 +1,7 @@
 #include "board_hold.h"
 
+#include "sys_file_win.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -14,9 +16,6 @@
 
 namespace {
 
-// The same code page and limit as the opens of sys_file.h.
-using wide_path = std::array<wchar_t, MAX_PATH>;
-
 // Global, since a run from the Task Scheduler and one from the sysop's console are in
 // different sessions, and a name in one session's Local namespace is not seen in another.
 constexpr std::wstring_view name_prefix = L"Global\\tarvick board ";
@@ -29,8 +28,7 @@ using mutex_name = std::array<wchar_t, MAX_PATH>;
 bool board_name(const char* dir, mutex_name& name) {
     wide_path given{};
     wide_path full{};
-    if (MultiByteToWideChar(CP_OEMCP, 0, dir, -1, given.data(), static_cast<int>(given.size())) ==
-        0) {
+    if (!widen_path(dir, given)) {
         return false;
     }
     DWORD len =

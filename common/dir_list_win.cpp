@@ -1,37 +1,28 @@
 #include "dir_list.h"
 
+#include "dos_path.h"
+#include "sys_file_win.h"
+
 #include <array>
 #include <string>
 #include <windows.h>
 
-namespace {
-
-// A directory's name is bytes of tarvick.cfg or of the command line, in the OEM code page as
-// every other path of the programs; the names that fit a pattern are ASCII.
-bool widen(const std::string& path, std::wstring& wide) {
-    int n = MultiByteToWideChar(CP_OEMCP, 0, path.c_str(), -1, nullptr, 0);
-    if (n <= 0) {
-        return false;
-    }
-    wide.resize(static_cast<std::size_t>(n));
-    return MultiByteToWideChar(CP_OEMCP, 0, path.c_str(), -1, wide.data(), n) > 0;
-}
-
-} // namespace
+// A directory's name is bytes of tarvick.cfg or of the command line, widened as every other
+// path of the programs is; the names that fit a pattern are ASCII.
 
 bool list_directory(const char* dir, std::string_view pattern,
                     const std::function<void(std::string_view name)>& found) {
     std::string search = dir;
-    if (!search.empty() && search.back() != '\\' && search.back() != '/' && search.back() != ':') {
+    if (!ends_in_separator(search)) {
         search += '\\';
     }
     search += '*';
-    std::wstring wide;
-    if (!widen(search, wide)) {
+    wide_path wide{};
+    if (!widen_path(search.c_str(), wide)) {
         return false;
     }
     WIN32_FIND_DATAW entry{};
-    HANDLE h = FindFirstFileW(wide.c_str(), &entry);
+    HANDLE h = FindFirstFileW(wide.data(), &entry);
     if (h == INVALID_HANDLE_VALUE) {
         // An empty directory still holds . and .., so nothing found means no directory.
         return false;

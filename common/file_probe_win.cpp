@@ -14,14 +14,6 @@ namespace {
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// The same limit and code page as the opens of sys_file.h.
-using wide_path = std::array<wchar_t, MAX_PATH>;
-
-bool widen(const char* path, wide_path& wide) {
-    return MultiByteToWideChar(CP_OEMCP, 0, path, -1, wide.data(), static_cast<int>(wide.size())) >
-           0;
-}
-
 int errno_of(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -73,7 +65,7 @@ int try_open(const wide_path& wide, DWORD access) {
 
 int read_probe(const char* path) {
     wide_path wide{};
-    if (!widen(path, wide)) {
+    if (!widen_path(path, wide)) {
         return ENAMETOOLONG;
     }
     DWORD attributes = GetFileAttributesW(wide.data());
@@ -85,7 +77,7 @@ int read_probe(const char* path) {
 
 int write_probe(const char* path) {
     wide_path wide{};
-    if (!widen(path, wide)) {
+    if (!widen_path(path, wide)) {
         return ENAMETOOLONG;
     }
     DWORD attributes = GetFileAttributesW(wide.data());
@@ -111,7 +103,7 @@ int write_probe(const char* path) {
 std::optional<std::uint64_t> file_size(const char* path) {
     wide_path wide{};
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!widen(path, wide) ||
+    if (!widen_path(path, wide) ||
         GetFileAttributesExW(wide.data(), GetFileExInfoStandard, &data) == 0) {
         return std::nullopt;
     }

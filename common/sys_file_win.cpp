@@ -19,16 +19,6 @@ namespace {
 // daily log open for appending, and a caller may be reading a bulletin.
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Longer paths do not open with the plain wide API either.
-using wide_path = std::array<wchar_t, MAX_PATH>;
-
-// A path is the bytes of tarvick.cfg and of the program's own names, read in the OEM code
-// page as DOS read them, so that an accented directory name typed on the console opens.
-bool widen(const char* path, wide_path& wide) {
-    return MultiByteToWideChar(CP_OEMCP, 0, path, -1, wide.data(), static_cast<int>(wide.size())) >
-           0;
-}
-
 int descriptor(HANDLE h, int flags) {
     if (h == INVALID_HANDLE_VALUE) {
         return -1;
@@ -42,6 +32,12 @@ int descriptor(HANDLE h, int flags) {
 
 } // namespace
 
+// Read in the OEM code page, so that an accented directory name typed on the console opens.
+bool widen_path(const char* path, wide_path& wide) {
+    return MultiByteToWideChar(CP_OEMCP, 0, path, -1, wide.data(), static_cast<int>(wide.size())) >
+           0;
+}
+
 HANDLE sys_handle(int fd) {
     if (fd < 0) {
         return INVALID_HANDLE_VALUE;
@@ -51,7 +47,7 @@ HANDLE sys_handle(int fd) {
 
 int sys_open_read(const char* path) {
     wide_path wide{};
-    if (!widen(path, wide)) {
+    if (!widen_path(path, wide)) {
         return -1;
     }
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open, as with DOS.
@@ -62,7 +58,7 @@ int sys_open_read(const char* path) {
 
 int sys_open_write(const char* path, bool append) {
     wide_path wide{};
-    if (!widen(path, wide)) {
+    if (!widen_path(path, wide)) {
         return -1;
     }
     // Append access alone makes the system put every write at the end of the file, wherever

@@ -1,7 +1,15 @@
 #pragma once
 // What the other Windows files of the platform layer need of the files module.
 
+#include <array>
 #include <windows.h>
+
+/// Room for a path as the wide API opens it: longer ones do not open with it either.
+using wide_path = std::array<wchar_t, MAX_PATH>;
+
+/// path in wide, read in the OEM code page as DOS read it: the bytes of tarvick.cfg, of a typed
+/// answer and of the programs' own names; false when it does not fit.
+bool widen_path(const char* path, wide_path& wide);
 
 /// The system handle beneath a descriptor of sys_file.h; INVALID_HANDLE_VALUE for none.
 HANDLE sys_handle(int fd);
