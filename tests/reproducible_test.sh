@@ -30,10 +30,7 @@ export SOURCE_DATE_EPOCH=1766361600 # 2025-12-22 00:00:00 UTC
 for b in one two; do
     tree=$build
     [ "$b" = two ] && tree=$second
-    if ! cpack --config "$tree/CPackConfig.cmake" -G DEB -B "$work/$b" >"$work/cpack.log" 2>&1; then
-        cat "$work/cpack.log"
-        fail "cpack failed in $tree"
-    fi
+    cpack_into "$work/$b" "$tree/CPackConfig.cmake" DEB
 done
 first=$(ls "$work"/one/*.deb)
 other=$(ls "$work"/two/*.deb)

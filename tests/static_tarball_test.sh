@@ -14,16 +14,14 @@ source=$3
 . "$(dirname "$0")/script_lib.sh"
 
 config=$build/CPackConfig.cmake
-setting() { sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$config"; }
-version=$(setting CPACK_PACKAGE_VERSION)
-arch=$(setting CPACK_TARVICK_TARBALL_ARCH)
+version=$(cpack_setting "$config" CPACK_PACKAGE_VERSION)
+arch=$(cpack_setting "$config" CPACK_TARVICK_TARBALL_ARCH)
 programs=()
-for p in $(setting CPACK_TARVICK_PROGRAMS | tr ';' ' '); do programs+=("$(basename "$p")"); done
+for p in $(cpack_setting "$config" CPACK_TARVICK_PROGRAMS | tr ';' ' '); do
+    programs+=("$(basename "$p")")
+done
 
-if ! cpack --config "$config" -G TGZ -B "$work/out" >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log"
-    fail "cpack failed"
-fi
+cpack_into "$work/out" "$config" TGZ
 name=tarvick-$version-linux-$arch
 tarball=$work/out/$name.tar.gz
 [ -f "$tarball" ] || fail "no $name.tar.gz among: $(ls "$work/out")"

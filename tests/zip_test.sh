@@ -14,10 +14,7 @@ shift 2
 programs=("$@")
 . "$(dirname "$0")/script_lib.sh"
 
-if ! cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work/out" >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log"
-    fail "cpack failed"
-fi
+cpack_into "$work/out" "$build/CPackConfig.cmake" ZIP
 name=tarvick-$version-win64
 zip=$work/out/$name.zip
 [ -f "$zip" ] || fail "no $name.zip among: $(ls "$work/out")"
