@@ -53,10 +53,12 @@ done
 # A cross build's programs run under its qemu, as a static program of its own inside the
 # chroot.
 qemu=()
+qemu_static=
 if [ -f "$build/emulator" ]; then
     mapfile -t qemu <"$build/emulator"
-    [ -x "${qemu[0]}-static" ] || {
-        echo "${qemu[0]}-static is not installed (qemu-user-static): the tarball is not run"
+    qemu_static=${qemu[0]}-static
+    [ -x "$qemu_static" ] || {
+        echo "$qemu_static is not installed (qemu-user-static): the tarball is not run"
         exit 77
     }
     qemu[0]=/qemu
@@ -76,7 +78,7 @@ make_root() {
     cp -R "$work/unpacked/$name" "$root/"
     cp "$zones/Etc/GMT-14" "$root/etc/localtime"
     cp "$zones/Etc/GMT+12" "$root/usr/share/zoneinfo/Etc/"
-    [ "${#qemu[@]}" -eq 0 ] || cp "$(sed -n 1p "$build/emulator")-static" "$root/qemu"
+    [ -z "$qemu_static" ] || cp "$qemu_static" "$root/qemu"
 }
 chroot=$(command -v chroot)
 in_root() {
