@@ -12,7 +12,7 @@ endif()
 set(libraries "libc.so.6=libc6" "libgcc_s.so.1=libgcc-s1" "libstdc++.so.6=libstdc++6")
 
 function(node_version package node out)
-  file(GLOB symbols /var/lib/dpkg/info/${package}-${CPACK_TARVICK_DEB_ARCH}-cross.symbols
+  file(GLOB symbols /var/lib/dpkg/info/${package}-${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}-cross.symbols
                     /var/lib/dpkg/info/${package}:*.symbols)
   foreach(f IN LISTS symbols)
     file(STRINGS ${f} hit REGEX "^ ${node}@${node} ")

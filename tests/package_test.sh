@@ -23,7 +23,7 @@ fi
 
 config=$build/CPackConfig.cmake
 cpack_into "$work/out" "$config" DEB
-arch=$(cpack_setting "$config" CPACK_TARVICK_DEB_ARCH)
+arch=$(cpack_setting "$config" CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
 arch=${arch:-$(dpkg --print-architecture)}
 release=$(cpack_setting "$config" CPACK_DEBIAN_PACKAGE_RELEASE)
 deb=$work/out/tarvick_${version}-${release}_${arch}.deb
