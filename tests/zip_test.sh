@@ -19,19 +19,16 @@ name=tarvick-$version-win64
 zip=$work/out/$name.zip
 [ -f "$zip" ] || fail "no $name.zip among: $(ls "$work/out")"
 
-expected="$name/LICENSE.txt
-$name/README.txt
-$name/ascview.exe
-$name/doc/ascview.html
-$name/doc/kestrin.html
-$name/doc/tarvick-log.html
-$name/doc/tarvick-report.html
-$name/doc/tarvick.html
-$name/examples/122494.log
-$name/examples/schtasks.txt
-$name/kestrin.exe
-$name/tarvick-report.exe
-$name/tarvick.exe"
+expected=$(
+    for p in "${programs[@]}"; do
+        echo "$name/$p.exe"
+        echo "$name/doc/$p.html"
+    done
+    printf "$name/%s\\n" LICENSE.txt README.txt doc/tarvick-log.html examples/122494.log \
+        examples/schtasks.txt
+)
+# In the order of Python's sorted, as the names of the ZIP are listed.
+expected=$(LC_ALL=C sort <<<"$expected")
 files=$(python3 -c 'import sys, zipfile
 for n in sorted(zipfile.ZipFile(sys.argv[1]).namelist()):
     if not n.endswith("/"): print(n)' "$zip")
