@@ -1,9 +1,10 @@
-# Run by cpack for a .deb (cmake/cpack_generator.cmake). A cross build cannot run dpkg-shlibdeps, which needs
-# the target's own libraries installed, so the package's Depends come from what the programs
-# ask of each shared library: the version nodes objdump lists under "Version References". A
-# node maps to the package version that first had it, from the symbols file of the target's
-# cross package when Debian ships one, else of this machine's package (the nodes are the same
-# on every architecture); glibc names its nodes by its own versions.
+# Run by cpack for a .deb (cmake/cpack_generator.cmake). A cross build cannot run
+# dpkg-shlibdeps, which needs the target's own libraries installed, so the package's Depends
+# come from what the programs ask of each shared library: the version nodes objdump lists
+# under "Version References". A node maps to the package version that first had it, from the
+# symbols file of the target's cross package when Debian ships one, else of this machine's
+# package (the nodes are the same on every architecture); glibc names its nodes by its own
+# versions.
 if(NOT CPACK_TARVICK_DEB_DEPENDS)
   return()
 endif()
