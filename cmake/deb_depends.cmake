@@ -1,9 +1,10 @@
-# Run by cpack for a .deb (cmake/cpack_generator.cmake). A cross build cannot run dpkg-shlibdeps, which needs
-# the target's own libraries installed, so the package's Depends come from what the programs
-# ask of each shared library: the version nodes objdump lists under "Version References". A
-# node maps to the package version that first had it, from the symbols file of the target's
-# cross package when Debian ships one, else of this machine's package (the nodes are the same
-# on every architecture); glibc names its nodes by its own versions.
+# Run by cpack for a .deb (cmake/cpack_generator.cmake). A cross build cannot run
+# dpkg-shlibdeps, which needs the target's own libraries installed, so the package's Depends
+# come from what the programs ask of each shared library: the version nodes objdump lists
+# under "Version References". A node maps to the package version that first had it, from the
+# symbols file of the target's cross package when Debian ships one, else of this machine's
+# package (the nodes are the same on every architecture); glibc names its nodes by its own
+# versions.
 if(NOT CPACK_TARVICK_DEB_DEPENDS)
   return()
 endif()
@@ -12,7 +13,7 @@ endif()
 set(libraries "libc.so.6=libc6" "libgcc_s.so.1=libgcc-s1" "libstdc++.so.6=libstdc++6")
 
 function(node_version package node out)
-  file(GLOB symbols /var/lib/dpkg/info/${package}-${CPACK_TARVICK_DEB_ARCH}-cross.symbols
+  file(GLOB symbols /var/lib/dpkg/info/${package}-${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}-cross.symbols
                     /var/lib/dpkg/info/${package}:*.symbols)
   foreach(f IN LISTS symbols)
     file(STRINGS ${f} hit REGEX "^ ${node}@${node} ")

@@ -106,15 +106,23 @@ def chromium_command(chromium, work, width, height):
     return command
 
 
+def run_chromium(command, work):
+    """Runs a command of chromium_command with its home in work; what it wrote on its
+    standard output."""
+    done = subprocess.run(command, capture_output=True, timeout=120,
+                          env=dict(os.environ, HOME=work))
+    if done.returncode != 0:
+        raise AssertionError(f"chromium failed ({done.returncode}):\n{done.stderr.decode()}")
+    return done.stdout
+
+
 def render(chromium, page, work, name):
     """Renders page with headless Chromium in a fresh profile; the PNG's bytes."""
     png = os.path.join(work, name + ".png")
-    command = chromium_command(chromium, work, WIDTH, HEIGHT) + [f"--screenshot={png}",
-                                                                 "file://" + page]
-    env = dict(os.environ, HOME=work)
-    done = subprocess.run(command, capture_output=True, text=True, timeout=120, env=env)
-    if done.returncode != 0 or not os.path.exists(png):
-        raise AssertionError(f"chromium failed ({done.returncode}):\n{done.stderr}")
+    run_chromium(chromium_command(chromium, work, WIDTH, HEIGHT) +
+                 [f"--screenshot={png}", "file://" + page], work)
+    if not os.path.exists(png):
+        raise AssertionError("chromium wrote no screenshot")
     with open(png, "rb") as f:
         return f.read()
 

@@ -21,18 +21,16 @@ if ! command -v dpkg-deb >/dev/null || ! command -v dpkg >/dev/null; then
 fi
 . "$(dirname "$0")/script_lib.sh"
 
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log"
-    fail "cpack failed"
-fi
-arch=$(sed -n 's/^set(CPACK_TARVICK_DEB_ARCH "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+config=$build/CPackConfig.cmake
+cpack_into "$work/out" "$config" DEB
+arch=$(cpack_setting "$config" CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
 arch=${arch:-$(dpkg --print-architecture)}
-release=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+release=$(cpack_setting "$config" CPACK_DEBIAN_PACKAGE_RELEASE)
 deb=$work/out/tarvick_${version}-${release}_${arch}.deb
 [ -f "$deb" ] || fail "no $(basename "$deb") among: $(ls "$work/out")"
 
 static=no
-grep -qx 'set(CPACK_TARVICK_STATIC "ON")' "$build/CPackConfig.cmake" && static=yes
+[ "$(cpack_setting "$config" CPACK_TARVICK_STATIC)" = ON ] && static=yes
 expected=$(
     for p in "${programs[@]}"; do
         echo "./usr/bin/$p"

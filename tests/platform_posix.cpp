@@ -155,14 +155,12 @@ std::filesystem::path make_log_pipe(const std::filesystem::path& dir) {
 
 int open_fifo_writer(const std::filesystem::path& p) {
     // Without a reader the non-blocking open fails with ENXIO; the reader is being started.
-    for (int i = 0; i < 2000; ++i) {
-        int fd = open(p.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0 || errno != ENXIO) {
-            return fd;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return -1;
+    int fd = -1;
+    eventually([&] {
+        fd = open(p.c_str(), O_WRONLY | O_NONBLOCK);
+        return fd >= 0 || errno != ENXIO;
+    });
+    return fd;
 }
 
 bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces) {

@@ -201,13 +201,9 @@ int open_fifo_writer(const std::filesystem::path& p) {
     pipes().erase(it);
     // The pipe was made not to wait, so that the connection can be looked for with a limit;
     // once the reader is there, writes wait for room as a FIFO's do.
-    bool connected = false;
-    for (int i = 0; i < 2000 && !connected; ++i) {
-        connected = ConnectNamedPipe(h, nullptr) != 0 || GetLastError() == ERROR_PIPE_CONNECTED;
-        if (!connected) {
-            Sleep(5);
-        }
-    }
+    bool connected = eventually([h] {
+        return ConnectNamedPipe(h, nullptr) != 0 || GetLastError() == ERROR_PIPE_CONNECTED;
+    });
     DWORD wait = PIPE_READMODE_BYTE | PIPE_WAIT;
     if (!connected || SetNamedPipeHandleState(h, &wait, nullptr, nullptr) == 0) {
         CloseHandle(h);

@@ -29,7 +29,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test  # noqa: E402
-from browser_test import decode_png  # noqa: E402
+from browser_test import decode_png, run_chromium  # noqa: E402
 
 WIDTHS = [375, 1280]
 # The page's geometry of a chart of days, and its colours (report/html_format.cpp).
@@ -82,13 +82,6 @@ def chromium_command(chromium, work, height):
     # Wide enough for every frame; the frames set the widths under test.
     return browser_test.chromium_command(chromium, work, max(WIDTHS) + 40, height) + [
         "--virtual-time-budget=10000"]
-
-
-def run_chromium(command, work):
-    done = subprocess.run(command, capture_output=True, timeout=120, env=dict(os.environ, HOME=work))
-    if done.returncode != 0:
-        raise AssertionError(f"chromium failed ({done.returncode}):\n{done.stderr.decode()}")
-    return done.stdout
 
 
 def framed(work, page, width):

@@ -2,13 +2,15 @@
 # Two builds of one tree, in two build directories, packed with one SOURCE_DATE_EPOCH, give
 # Debian packages equal to the byte. On a difference it says which member of the package and
 # which packed file differ.
-# Usage: reproducible_test.sh SOURCE_DIR BUILD_DIR GENERATOR CXX_COMPILER BUILD_TYPE
+# Usage: reproducible_test.sh SOURCE_DIR BUILD_DIR GENERATOR CXX_COMPILER BUILD_TYPE PROGRAM...
 set -euo pipefail
 source=$1
 build=$2
 generator=$3
 compiler=$4
 type=$5
+shift 5
+programs=("$@")
 if ! command -v dpkg-deb >/dev/null; then
     echo "dpkg-deb is not installed: the package is not checked"
     exit 77
@@ -19,7 +21,7 @@ fi
 second=$work/elsewhere/build
 if ! { cmake -S "$source" -B "$second" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" \
     -DCMAKE_BUILD_TYPE="$type" -DTARVICK_TESTS=OFF &&
-    cmake --build "$second" --target tarvick kestrin ascview tarvick-report; } >"$work/build.log" 2>&1; then
+    cmake --build "$second" --target "${programs[@]}"; } >"$work/build.log" 2>&1; then
     cat "$work/build.log"
     fail "the second build failed"
 fi
@@ -28,10 +30,7 @@ export SOURCE_DATE_EPOCH=1766361600 # 2025-12-22 00:00:00 UTC
 for b in one two; do
     tree=$build
     [ "$b" = two ] && tree=$second
-    if ! cpack --config "$tree/CPackConfig.cmake" -G DEB -B "$work/$b" >"$work/cpack.log" 2>&1; then
-        cat "$work/cpack.log"
-        fail "cpack failed in $tree"
-    fi
+    cpack_into "$work/$b" "$tree/CPackConfig.cmake" DEB
 done
 first=$(ls "$work"/one/*.deb)
 other=$(ls "$work"/two/*.deb)

@@ -7,3 +7,17 @@ fail() {
     echo "$@"
     exit 1
 }
+
+# cpack_into OUT CONFIG [GENERATOR]: packs with cpack's configuration file CONFIG into the
+# directory OUT; on a failure it shows cpack's words and fails.
+cpack_into() {
+    if ! cpack --config "$2" ${3:+-G "$3"} -B "$1" >"$work/cpack.log" 2>&1; then
+        cat "$work/cpack.log"
+        fail "cpack ${3:-} failed with $2"
+    fi
+}
+
+# cpack_setting CONFIG NAME: the value that cpack's configuration file CONFIG gives NAME.
+cpack_setting() {
+    sed -n "s/^set($2 \"\\(.*\\)\")\$/\\1/p" "$1"
+}

@@ -10,10 +10,7 @@ version=$3
 generator=$4
 . "$(dirname "$0")/script_lib.sh"
 
-if ! cpack --config "$build/CPackSourceConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log"
-    fail "cpack failed"
-fi
+cpack_into "$work/out" "$build/CPackSourceConfig.cmake"
 tarball=$work/out/tarvick-$version.tar.gz
 [ -f "$tarball" ] || fail "no $(basename "$tarball") among: $(ls "$work/out")"
 

@@ -14,16 +14,14 @@ source=$3
 . "$(dirname "$0")/script_lib.sh"
 
 config=$build/CPackConfig.cmake
-setting() { sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$config"; }
-version=$(setting CPACK_PACKAGE_VERSION)
-arch=$(setting CPACK_TARVICK_TARBALL_ARCH)
+version=$(cpack_setting "$config" CPACK_PACKAGE_VERSION)
+arch=$(cpack_setting "$config" CPACK_TARVICK_TARBALL_ARCH)
 programs=()
-for p in $(setting CPACK_TARVICK_PROGRAMS | tr ';' ' '); do programs+=("$(basename "$p")"); done
+for p in $(cpack_setting "$config" CPACK_TARVICK_PROGRAMS | tr ';' ' '); do
+    programs+=("$(basename "$p")")
+done
 
-if ! cpack --config "$config" -G TGZ -B "$work/out" >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log"
-    fail "cpack failed"
-fi
+cpack_into "$work/out" "$config" TGZ
 name=tarvick-$version-linux-$arch
 tarball=$work/out/$name.tar.gz
 [ -f "$tarball" ] || fail "no $name.tar.gz among: $(ls "$work/out")"
@@ -55,10 +53,12 @@ done
 # A cross build's programs run under its qemu, as a static program of its own inside the
 # chroot.
 qemu=()
+qemu_static=
 if [ -f "$build/emulator" ]; then
     mapfile -t qemu <"$build/emulator"
-    [ -x "${qemu[0]}-static" ] || {
-        echo "${qemu[0]}-static is not installed (qemu-user-static): the tarball is not run"
+    qemu_static=${qemu[0]}-static
+    [ -x "$qemu_static" ] || {
+        echo "$qemu_static is not installed (qemu-user-static): the tarball is not run"
         exit 77
     }
     qemu[0]=/qemu
@@ -78,7 +78,7 @@ make_root() {
     cp -R "$work/unpacked/$name" "$root/"
     cp "$zones/Etc/GMT-14" "$root/etc/localtime"
     cp "$zones/Etc/GMT+12" "$root/usr/share/zoneinfo/Etc/"
-    [ "${#qemu[@]}" -eq 0 ] || cp "$(sed -n 1p "$build/emulator")-static" "$root/qemu"
+    [ -z "$qemu_static" ] || cp "$qemu_static" "$root/qemu"
 }
 chroot=$(command -v chroot)
 in_root() {

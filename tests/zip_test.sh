@@ -6,33 +6,29 @@
 # unpacked, under wine: a setup and a first daily run in a scratch board, ascview on the
 # bulletins it wrote, with the wildcards of the command prompt, tarvick's /?, the scheduled
 # task's command, and tarvick-report on the example log.
-# Usage: zip_test.sh BUILD_DIR VERSION
+# Usage: zip_test.sh BUILD_DIR VERSION PROGRAM...
 set -euo pipefail
 build=$1
 version=$2
+shift 2
+programs=("$@")
 . "$(dirname "$0")/script_lib.sh"
 
-if ! cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work/out" >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log"
-    fail "cpack failed"
-fi
+cpack_into "$work/out" "$build/CPackConfig.cmake" ZIP
 name=tarvick-$version-win64
 zip=$work/out/$name.zip
 [ -f "$zip" ] || fail "no $name.zip among: $(ls "$work/out")"
 
-expected="$name/LICENSE.txt
-$name/README.txt
-$name/ascview.exe
-$name/doc/ascview.html
-$name/doc/kestrin.html
-$name/doc/tarvick-log.html
-$name/doc/tarvick-report.html
-$name/doc/tarvick.html
-$name/examples/122494.log
-$name/examples/schtasks.txt
-$name/kestrin.exe
-$name/tarvick-report.exe
-$name/tarvick.exe"
+expected=$(
+    for p in "${programs[@]}"; do
+        echo "$name/$p.exe"
+        echo "$name/doc/$p.html"
+    done
+    printf "$name/%s\\n" LICENSE.txt README.txt doc/tarvick-log.html examples/122494.log \
+        examples/schtasks.txt
+)
+# In the order of Python's sorted, as the names of the ZIP are listed.
+expected=$(LC_ALL=C sort <<<"$expected")
 files=$(python3 -c 'import sys, zipfile
 for n in sorted(zipfile.ZipFile(sys.argv[1]).namelist()):
     if not n.endswith("/"): print(n)' "$zip")
@@ -45,7 +41,7 @@ top=$work/$name
 
 # Static linking leaves only the system's own DLLs: no C++ runtime, no libgcc, no winpthread.
 objdump=$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$build/CMakeCache.txt")
-for p in tarvick kestrin ascview tarvick-report; do
+for p in "${programs[@]}"; do
     dlls=$("${objdump:-x86_64-w64-mingw32-objdump}" -p "$top/$p.exe" | awk '/DLL Name:/ { print $3 }')
     [ -n "$dlls" ] || fail "$p.exe imports nothing: objdump could not read it"
     for dll in $dlls; do
@@ -57,7 +53,7 @@ for p in tarvick kestrin ascview tarvick-report; do
 done
 
 # The manual pages give the examples of Windows, not those of Linux.
-for page in tarvick kestrin ascview tarvick-report; do
+for page in "${programs[@]}"; do
     grep -q '<h1 align="center">' "$top/doc/$page.html" || fail "doc/$page.html is no rendered page"
     grep -qi "$page" "$top/doc/$page.html" || fail "doc/$page.html does not name $page"
     grep -qF 'C:\BBS&gt; ' "$top/doc/$page.html" || fail "doc/$page.html has no example of Windows"
