@@ -1,9 +1,23 @@
 #include "dos_path.h"
 
+#include "sys_file_win.h"
+
+#include <cstring>
+
 // Windows' file systems find a name whatever its case, as DOS did: every path reaches its file
 // as it is written.
 const char* dos_match(const char* path, path_room& /*room*/) {
     return path;
+}
+
+void dos_match_names(std::span<const char* const> names, std::span<found_name> found) {
+    for (std::size_t i = 0; i < names.size() && i < found.size(); ++i) {
+        std::size_t len = std::strlen(names[i]);
+        std::memcpy(found[i].name.data(), names[i], len + 1);
+        wide_path wide{};
+        found[i].exists =
+            widen_path(names[i], wide) && GetFileAttributesW(wide.data()) != INVALID_FILE_ATTRIBUTES;
+    }
 }
 
 // "C:" names the current directory of drive C, so a name may follow its colon directly.

@@ -75,7 +75,7 @@ TEST(ReadAnswer, TheRestOfTheLine) {
     for (const auto& c : cases) {
         test::scratch_dir dir;
         test::write_file(dir / "in", c.input);
-        int fd = sys_open_read((dir / "in").string().c_str());
+        int fd = sys_open_read((dir / "in").string().c_str(), read_kind::file);
         ASSERT_GE(fd, 0);
         std::array<char, 80 + guard_len> buf{};
         buf.fill(guard);
