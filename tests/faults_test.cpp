@@ -142,23 +142,33 @@ bool every_lf_after_cr(std::string_view disk) {
 }
 
 TEST(Faults, FileOpensButItsInputOrOutputFails) {
-    // The open succeeds and every write, or the read, fails: no message, since only opens are
-    // reported, but the status says so, and every other file is complete. A daily log whose
-    // read fails at once counts as an empty day.
+    // The open succeeds and every write, or the read, fails. A bulletin that is not written
+    // says so and the run goes on, since the next night rebuilds it; an error-list entry that
+    // is not written stops the run there, date.now not advanced and its record kept, so that
+    // the next run does the night again and loses nothing. A daily log whose read fails at
+    // once counts as an empty day.
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write (/dev/full) or read (/proc/self/mem)";
     }
+    const std::string mark = "\xFE";
     const struct {
         const char* what;
         const char* file; // what is linked to the device; nullptr for the console
         const char* device;
+        std::string console; // of a run on day_log; empty for the clean run's
+        bool stops;
     } cases[] = {
-        {"full disk under time.asc", "time.asc", "/dev/full"},
-        {"full disk under newuser.asc", "newuser.asc", "/dev/full"},
-        {"full disk under error.asc", "error.asc", "/dev/full"},
-        {"console on a full disk", nullptr, "/dev/full"},
+        {"full disk under time.asc", "time.asc", "/dev/full",
+         "logs/ERROR! writing time.asc\a" + mark + "ERROR! writing time.asc\a", false},
+        {"full disk under newuser.asc", "newuser.asc", "/dev/full",
+         "logs/ERROR! writing newuser.asc\aERROR! writing newuser.asc\a" + mark +
+             "ERROR! writing newuser.asc\a",
+         false},
+        {"full disk under error.asc", "error.asc", "/dev/full",
+         "logs/ERROR! writing error.asc\a" + mark, true},
+        {"console on a full disk", nullptr, "/dev/full", "", false},
         // Reading a process's own memory at address 0 fails with EIO.
-        {"daily log whose read fails", "logs/122494.log", "/proc/self/mem"},
+        {"daily log whose read fails", "logs/122494.log", "/proc/self/mem", "", false},
     };
     board clean;
     outcome want = clean_run(clean, day_log);
@@ -183,9 +193,16 @@ TEST(Faults, FileOpensButItsInputOrOutputFails) {
             fs::create_symlink(c.device, b.dir / c.file);
             o = run(b);
             EXPECT_TRUE(fs::is_symlink(b.dir / c.file));
-            EXPECT_BYTES((log_fails ? want_empty : want).result.output, o.result.output);
+            EXPECT_BYTES(c.console.empty() ? (log_fails ? want_empty : want).result.output
+                                           : c.console,
+                         o.result.output);
         }
         EXPECT_EQ(o.result.status, 1);
+        EXPECT_EQ(fs::exists(b.dir / "tarvick.jnl"), c.stops);
+        if (c.stops) {
+            EXPECT_BYTES(std::string("122494.log\r\n"), b.file("date.now"));
+            continue;
+        }
         if (c.file == nullptr || log_fails) {
             expect_same_files(b, log_fails ? clean_empty : clean);
         } else {
@@ -537,7 +554,8 @@ TEST(Faults, TwoRunsStartedTogether) {
 
 TEST(Faults, RunKilledInTheMiddleOfAScan) {
     // The machine's watchdog kills a run that waits on its daily log. The system lets go of the
-    // directory with the process, so the next run takes it and does the whole day.
+    // directory with the process, and the next run finds the killed run's record: it cuts the
+    // entry that run added away and does its night again, whatever date.now says.
     board b;
     const fs::path pipe = test::make_log_pipe(b.dir.path());
     if (pipe.empty()) {
@@ -556,19 +574,17 @@ TEST(Faults, RunKilledInTheMiddleOfAScan) {
     EXPECT_NE(killed.wait(), 0);
     sys_close(fd);
 
-    // The log is a plain file again, named as the killed run found it.
+    // The log is a plain file again, named as the killed run found it; date.now names another.
     test::write_file(b.dir / "tarvick.cfg", "logs/");
-    test::write_file(b.dir / "date.now", "122494.log\r\n");
+    test::write_file(b.dir / "date.now", "010100.log\r\n");
     fs::remove(b.log());
     outcome o = clean_run(b, day_log);
     EXPECT_EQ(o.result.status, 0);
     expect_date_advanced(b, o);
     board clean;
     EXPECT_BYTES(clean_run(clean, day_log).result.output, o.result.output);
-    expect_same_files(b, clean, {"error.asc"});
-    // The killed run's entry stays; the new run's follow it, numbered afresh.
-    EXPECT_BYTES(earlier_entries + first + clean.file("error.asc").substr(earlier_entries.size()),
-                 b.file("error.asc"));
+    expect_same_files(b, clean);
+    EXPECT_EQ(names_in(clean), names_in(b));
 }
 
 TEST(Faults, ConsoleOutgrowsItsBuffer) {

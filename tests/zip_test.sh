@@ -93,12 +93,15 @@ grep -q '^tarvick-report.exe --html .*report.html$' <<<"$sched" ||
 # The unpacked programs run where they are, under the build's wine.
 mapfile -t run <"$build/emulator"
 [ "$("${run[@]}" "$top/ascview.exe" --version)" = "ascview $version" ] || fail "ascview --version is wrong"
+# A setup names the log of the setup day, which the first night's run reads; here the board's
+# date.now is set a day back, for a run that reads the log of a day that is over.
 board=$work/board
-mkdir "$board"
-(cd "$board" && "${run[@]}" "$top/kestrin.exe" </dev/null >/dev/null) || fail "kestrin failed"
-[ -f "$board/tarvick.cfg" ] && [ ! -s "$board/tarvick.cfg" ] || fail "tarvick.cfg is not empty"
-log=$(head -c 10 "$board/date.now")
-: >"$board/$log"
+mkdir -p "$board/logs"
+(cd "$board" && "${run[@]}" "$top/kestrin.exe" <<<'logs\' >/dev/null) || fail "kestrin failed"
+[ "$(cat "$board/tarvick.cfg")" = 'logs\' ] || fail "tarvick.cfg holds $(cat "$board/tarvick.cfg")"
+[ "$(head -c 10 "$board/date.now")" = "$(date +%m%d%y).log" ] || fail "date.now names not today"
+printf '122494.log\r\n' >"$board/date.now"
+: >"$board/logs/122494.log"
 (cd "$board" && "${run[@]}" "$top/tarvick.exe" >/dev/null) || fail "tarvick failed"
 shown=$(cd "$board" && "${run[@]}" "$top/ascview.exe" --plain --board Nightowl connect.asc | head -n 1)
 [ "$shown" = "Nightowl's Connect Speeds" ] || fail "ascview shows '$shown'"
@@ -138,6 +141,7 @@ task=$( (cd "$work/empty" && "${run[@]}" cmd /c "$(win "$work/split.bat")" 2>&1 
 [ "$task" = 'cmd /c cd /d "C:\BBS Files" && tarvick.exe' ] || fail "the task's command is: $task"
 cp -r "$board" "$work/BBS Files"
 cp "$top/tarvick.exe" "$work/BBS Files/"
+printf '122494.log\r\n' >"$work/BBS Files/date.now"
 task=${task#cmd /c }
 printf '@%s\r\n' "${task//C:\\BBS Files/$(win "$work/BBS Files")}" >"$work/task.bat"
 (cd "$work/empty" && "${run[@]}" cmd /c "$(win "$work/task.bat")" >/dev/null) ||
