@@ -51,8 +51,11 @@ int settle(int fd, read_kind kind, bool devices) {
         errno = EINVAL;
         return -1;
     }
+    if (S_ISREG(st.st_mode)) {
+        return fd; // O_NONBLOCK changes nothing for a regular file
+    }
     int flags = fcntl(fd, F_GETFL);
-    if (!S_ISREG(st.st_mode) && (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return -1;
     }

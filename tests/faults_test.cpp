@@ -587,6 +587,33 @@ TEST(Faults, RunKilledInTheMiddleOfAScan) {
     EXPECT_EQ(names_in(clean), names_in(b));
 }
 
+TEST(Faults, SecondRunTheSameDayChangesNothing) {
+    // A timer and an old crontab line, or a test run in the afternoon: the first run named
+    // today's log in date.now, which the board is still writing. The second says so and changes
+    // no byte; the dry run says the same once that log is there.
+    board b;
+    outcome first = clean_run(b, day_log);
+    ASSERT_EQ(first.result.status, 0);
+    const std::string today = b.file("date.now").substr(0, 10);
+    test::write_file(b.dir / "logs" / today, day_log);
+    const std::string before = test::tree_snapshot(b.dir.path());
+    test::run_result second = test::run_in(b.dir.path(), TARVICK_BIN);
+    test::run_result check = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
+    if (today != daily_log_name(local_date()).data()) {
+        GTEST_SKIP() << "midnight passed between the runs";
+    }
+    EXPECT_EQ(second.status, 0);
+    EXPECT_BYTES(std::string("tarvick: the log of today is still being written; the bulletins "
+                             "of yesterday stand\n"),
+                 second.output);
+    EXPECT_BYTES(before, test::tree_snapshot(b.dir.path()));
+    EXPECT_EQ(check.status, 0);
+    EXPECT_NE(check.output.find("Daily log:      today's, still being written: a run now "
+                                "changes nothing\n"),
+              std::string::npos)
+        << check.output;
+}
+
 TEST(Faults, ConsoleOutgrowsItsBuffer) {
     // Many times the progress marks that the console holds before it writes, to a file and
     // through a pipe that is read slowly, so that the run waits for room there again and
