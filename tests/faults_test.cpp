@@ -587,6 +587,49 @@ TEST(Faults, RunKilledInTheMiddleOfAScan) {
     EXPECT_EQ(names_in(clean), names_in(b));
 }
 
+TEST(Faults, RecordOfAnUnfinishedNight) {
+    // A run died after it had torn an entry, emptied the bulletins and moved date.now on. The
+    // dry run names the night its record holds, and the next run does that night again: the
+    // board is that of one whole run.
+    board b;
+    test::write_file(b.log(), day_log);
+    test::write_file(b.dir / "error.asc", earlier_entries + "\x01r\x01hLine # 4\t\x01gErr");
+    test::write_file(b.dir / "tarvick.jnl",
+                     "122494.log\r\n" + std::to_string(earlier_entries.size()) + "\r\n");
+    test::write_file(b.dir / "date.now", "010100.log\r\n");
+    test::write_file(b.dir / "time.asc", "");
+    test::run_result check = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
+    EXPECT_EQ(check.status, 0);
+    for (const char* line : {"tarvick.jnl:    a run did not finish: the next run does "
+                             "\"122494.log\" again\n",
+                             "Daily log:      \"logs/122494.log\"\n"}) {
+        EXPECT_NE(check.output.find(line), std::string::npos) << check.output;
+    }
+    outcome o = run(b);
+    board clean;
+    outcome want = clean_run(clean, day_log);
+    EXPECT_EQ(o.result.status, 0);
+    EXPECT_BYTES(want.result.output, o.result.output);
+    expect_same_files(b, clean);
+    expect_date_advanced(b, o);
+    EXPECT_EQ(names_in(clean), names_in(b));
+
+    // A record that does not read as one stops every run before it changes anything: what the
+    // unfinished night did is not known, and a run could add its entries twice.
+    test::write_file(b.dir / "tarvick.jnl", "garbage");
+    const std::string before = test::tree_snapshot(b.dir.path());
+    test::run_result stopped = test::run_in(b.dir.path(), TARVICK_BIN);
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_BYTES(std::string("ERROR! reading tarvick.jnl\a"), stopped.output);
+    EXPECT_BYTES(before, test::tree_snapshot(b.dir.path()));
+    check = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.output.find("tarvick.jnl:    no record a run can read: every run stops until "
+                                "it is removed\n"),
+              std::string::npos)
+        << check.output;
+}
+
 TEST(Faults, SecondRunTheSameDayChangesNothing) {
     // A timer and an old crontab line, or a test run in the afternoon: the first run named
     // today's log in date.now, which the board is still writing. The second says so and changes

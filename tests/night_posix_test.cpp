@@ -386,6 +386,25 @@ TEST(Night, PipeOrDeviceInAFilesPlace) {
     }
 }
 
+TEST(Night, CheckProbesAsTheRunOpens) {
+    // The dry run does not call a file writable that the run's own open would fail on: a named
+    // pipe, or a link that leads into a directory that is not there.
+    test::scratch_dir dir;
+    lay_out_board(dir.path(), day_log, true);
+    ASSERT_TRUE(place(dir / "newuser.asc", stand_in::pipe));
+    fs::remove(dir / "error.asc");
+    fs::create_symlink(dir / "gone" / "error.asc", dir / "error.asc");
+    const std::string before = test::tree_snapshot(dir.path());
+    test::run_result r = test::run_args(dir.path(), TARVICK_BIN, {"--check"});
+    EXPECT_EQ(r.status, 1);
+    for (const char* line : {"newuser.asc:    cannot be written: not a file: a run opens no pipe "
+                             "or device in its place\n",
+                             "error.asc:      cannot be written: No such file or directory\n"}) {
+        EXPECT_NE(r.output.find(line), std::string::npos) << r.output;
+    }
+    EXPECT_BYTES(before, test::tree_snapshot(dir.path()));
+}
+
 // Runs program in dir as the user nobody, with its console on out.
 long start_as_nobody(const fs::path& dir, const fs::path& program, const fs::path& out) {
     return test::start_program(dir, setpriv_bin,
