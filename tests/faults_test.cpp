@@ -577,8 +577,10 @@ TEST(Faults, RunKilledInTheMiddleOfAScan) {
     // The log is a plain file again, named as the killed run found it; date.now names another.
     test::write_file(b.dir / "tarvick.cfg", "logs/");
     test::write_file(b.dir / "date.now", "010100.log\r\n");
-    fs::remove(b.log());
-    outcome o = clean_run(b, day_log);
+    std::error_code gone;
+    fs::remove(b.log(), gone);
+    test::write_file(b.dir / "logs" / pipe.filename(), day_log);
+    outcome o = run(b);
     EXPECT_EQ(o.result.status, 0);
     expect_date_advanced(b, o);
     board clean;
