@@ -34,6 +34,10 @@ struct found_name {
 /// again and again looks for their names only once. Each name fits found_name::name.
 void dos_match_names(std::span<const char* const> names, std::span<found_name> found);
 
+/// A bare name of this program's own in the current directory, which no DOS program writes:
+/// taken as written, and never looked for in other cases.
+found_name own_name(const char* name);
+
 /// True when a file name joined to directory lands inside it: directory is empty (the current
 /// directory) or ends in a separator.
 bool ends_in_separator(std::string_view directory);

@@ -149,6 +149,13 @@ void dos_match_names(std::span<const char* const> names, std::span<found_name> f
     look();
 }
 
+found_name own_name(const char* name) {
+    found_name f;
+    std::memcpy(f.name.data(), name, std::strlen(name) + 1);
+    f.exists = exists(name);
+    return f;
+}
+
 bool ends_in_separator(std::string_view directory) {
     return directory.empty() || directory.back() == '/';
 }

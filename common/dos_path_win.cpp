@@ -10,13 +10,17 @@ const char* dos_match(const char* path, path_room& /*room*/) {
     return path;
 }
 
+found_name own_name(const char* name) {
+    found_name f;
+    std::memcpy(f.name.data(), name, std::strlen(name) + 1);
+    wide_path wide{};
+    f.exists = widen_path(name, wide) && GetFileAttributesW(wide.data()) != INVALID_FILE_ATTRIBUTES;
+    return f;
+}
+
 void dos_match_names(std::span<const char* const> names, std::span<found_name> found) {
     for (std::size_t i = 0; i < names.size() && i < found.size(); ++i) {
-        std::size_t len = std::strlen(names[i]);
-        std::memcpy(found[i].name.data(), names[i], len + 1);
-        wide_path wide{};
-        found[i].exists =
-            widen_path(names[i], wide) && GetFileAttributesW(wide.data()) != INVALID_FILE_ATTRIBUTES;
+        found[i] = own_name(names[i]);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The board's own files in the current directory, each by the name a run opens it under: found
 // once for the whole run, as DOS finds a name whatever its case, in one look through the
-// directory, however often the run opens them.
+// directory, however often the run opens them. The night's record is taken as written.
 
 #include "bulletins.h"
 #include "dos_path.h"

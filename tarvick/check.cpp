@@ -339,11 +339,9 @@ bool check_board(console& con) {
     ok &= report_control_file(con, date_file, date_read, date_missing);
     // The record of a night that did not finish, where a run looks for it: the run then does
     // that night again, whatever date.now says.
-    std::array<found_name, 1> record;
-    const char* const record_name[] = {journal_file};
-    dos_match_names(record_name, record);
-    const bool redo = record[0].exists;
-    ok &= report_record(con, record[0], filename);
+    const found_name record = own_name(journal_file);
+    const bool redo = record.exists;
+    ok &= report_record(con, record, filename);
     join_daily_log_path(logfile, filename);
     print_label(con, log_label);
     print_quoted(con, logfile.data());
@@ -362,7 +360,7 @@ bool check_board(console& con) {
     }
     ok &= report_writable(con, error_file, writable, not_writable);
     ok &= report_writable(con, date_file, rewritable, not_rewritable, replace_probe);
-    ok &= report_record_writable(con, record[0]);
+    ok &= report_record_writable(con, record);
     ok &= report_other_run(con);
     con.print(!ok ? not_all_found : log_pending ? all_found_tonight : all_found);
     return ok;
