@@ -63,8 +63,8 @@ bool board_address(const char* dir, sockaddr_un& address, socklen_t& length) {
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof address.sun_path - 1) {
         return false;
     }
-    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
-                                    static_cast<std::size_t>(n));
+    length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + static_cast<std::size_t>(n));
     return true;
 }
 
@@ -150,7 +150,7 @@ hold_status board_hold::take(const char* dir) {
     }
     handles_ = {fd, name};
     return named == hold_status::ours || locked == hold_status::ours ? hold_status::ours
-                                                                      : hold_status::unknown;
+                                                                     : hold_status::unknown;
 }
 
 hold_status look_at_hold(const char* dir) {

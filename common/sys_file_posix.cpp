@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,8 +104,8 @@ int create_new(const char* temp) {
 // Writes data to the device at fd where it stands, as a file that is no file is written.
 file_status write_in_place(int fd, const char* data, std::size_t size) {
     int flags = fcntl(fd, F_GETFL);
-    bool ok = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
-              write_all(fd, data, size);
+    bool ok =
+        flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && write_all(fd, data, size);
     ok = ::close(fd) == 0 && ok;
     return ok ? file_status::ok : file_status::io_failed;
 }

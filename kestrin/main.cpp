@@ -55,8 +55,7 @@ struct store_messages {
 
 constexpr store_messages config_messages = {"ERROR! opening tarvick.cfg\n",
                                             "ERROR! writing tarvick.cfg\n"};
-constexpr store_messages date_messages = {"ERROR! opening date.now\n",
-                                          "ERROR! writing date.now\n"};
+constexpr store_messages date_messages = {"ERROR! opening date.now\n", "ERROR! writing date.now\n"};
 
 // The directory text as typed: as much as tarvick reads back from tarvick.cfg, and a zero.
 using directory_buffer = std::array<char, directory_max + 1>;

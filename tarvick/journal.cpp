@@ -30,7 +30,8 @@ std::optional<std::size_t> read_record_text(const char* path, record_text& text)
         return std::nullopt;
     }
     std::size_t len = 0;
-    for (std::string_view piece; len < text.size() && !(piece = in.next_line(text.size() - len)).empty();) {
+    for (std::string_view piece;
+         len < text.size() && !(piece = in.next_line(text.size() - len)).empty();) {
         piece.copy(text.data() + len, piece.size());
         len += piece.size();
     }
@@ -64,8 +65,8 @@ record_status read_night_record(const found_name& at, night_record& r) {
     std::string_view digits = t.substr(last + 1);
     std::uint64_t size = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
-    if (name.size() > log_name_len || name.find('\0') != std::string_view::npos ||
-        digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    if (name.size() > log_name_len || name.find('\0') != std::string_view::npos || digits.empty() ||
+        error != std::errc() || end != digits.data() + digits.size()) {
         return record_status::unreadable;
     }
     r = night_record{};

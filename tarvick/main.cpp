@@ -126,8 +126,7 @@ int daily_run() {
         // Without a daily log the day counts as empty: the date still advances and the
         // bulletins still get their final sections.
         if (open_daily_log(con, logfile, night.log, log)) {
-            entries =
-                scan_daily_log(con, log, tallies, {bulletins[0], board.errors.name.data()});
+            entries = scan_daily_log(con, log, tallies, {bulletins[0], board.errors.name.data()});
             ok &= log.close();
         } else {
             ok = false;

@@ -115,7 +115,9 @@ class entry_files final : public scan_sink {
             con_.print(error_messages.write_failed);
             torn_ = true;
         }
-        return torn_ ? entries_status::torn : kept ? entries_status::written : entries_status::missed;
+        return torn_  ? entries_status::torn
+               : kept ? entries_status::written
+                      : entries_status::missed;
     }
 
   private:

@@ -119,8 +119,8 @@ std::string why_no_strace() {
 // tracer), with the given filter and tampering.
 std::vector<std::string> strace_args(const std::string& trace_to, const std::string& calls,
                                      const char* program) {
-    return {"-qq", "-o", trace_to, "-E", "ASAN_OPTIONS=detect_leaks=0", "-e",
-            "trace=" + calls, program};
+    return {"-qq",  "-o", trace_to, "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=" + calls,
+            program};
 }
 
 // How often program, run in dir with input, makes each of the changing calls; empty when
@@ -131,8 +131,7 @@ std::map<std::string, int> count_calls(const fs::path& dir, const char* program,
     test::write_file(io / "in", input);
     const fs::path trace = io / "trace";
     int status = test::wait_program(test::start_program(
-        dir, strace_bin, strace_args(trace.string(), changing_calls, program),
-        {.in = io / "in"}));
+        dir, strace_bin, strace_args(trace.string(), changing_calls, program), {.in = io / "in"}));
     std::map<std::string, int> counts;
     if (status != 0) {
         return counts;
@@ -263,8 +262,9 @@ class small_disk {
         while (::write(fd, block.data(), block.size()) > 0) {
         }
         off_t size = lseek(fd, 0, SEEK_END);
-        ASSERT_EQ(ftruncate(fd, size > static_cast<off_t>(room) ? size - static_cast<off_t>(room) : 0),
-                  0);
+        ASSERT_EQ(
+            ftruncate(fd, size > static_cast<off_t>(room) ? size - static_cast<off_t>(room) : 0),
+            0);
         close(fd);
     }
     void make_room() { fs::remove(path() / "filler"); }
@@ -279,8 +279,8 @@ std::string day_of_errors(int errors) {
     std::string log;
     for (int i = 0; i < errors; ++i) {
         log += "@ 1 2 3 4 5 6 2400bps x\nN 1 2 Caller " + std::to_string(i) + "\nN+ x\n" +
-               "!! 00:0" + std::to_string(i % 10) + " 1 Carrier lost on node " +
-               std::to_string(i) + "\n@- 1 2 30 4 5 6 7 8 9 10\n";
+               "!! 00:0" + std::to_string(i % 10) + " 1 Carrier lost on node " + std::to_string(i) +
+               "\n@- 1 2 30 4 5 6 7 8 9 10\n";
     }
     return test::crlf(log);
 }
@@ -371,7 +371,8 @@ TEST(Night, PipeOrDeviceInAFilesPlace) {
         {"logs/122494.log", stand_in::zero_device, 1, "ERROR! opening log file\a"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.what == stand_in::pipe ? " as a pipe" : " as /dev/zero"));
+        SCOPED_TRACE(std::string(c.file) +
+                     (c.what == stand_in::pipe ? " as a pipe" : " as /dev/zero"));
         test::scratch_dir dir;
         lay_out_board(dir.path());
         ASSERT_TRUE(place(dir / c.file, c.what));
@@ -407,10 +408,9 @@ TEST(Night, CheckProbesAsTheRunOpens) {
 
 // Runs program in dir as the user nobody, with its console on out.
 long start_as_nobody(const fs::path& dir, const fs::path& program, const fs::path& out) {
-    return test::start_program(dir, setpriv_bin,
-                               {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                program.string()},
-                               {.out = out});
+    return test::start_program(
+        dir, setpriv_bin, {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()},
+        {.out = out});
 }
 
 TEST(Night, DirectoryThatCannotBeListed) {
@@ -439,9 +439,9 @@ TEST(Night, DirectoryThatCannotBeListed) {
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(board)) {
         fs::permissions(e.path(), fs::perms::all);
     }
-    fs::permissions(board, fs::perms::owner_write | fs::perms::owner_exec |
-                               fs::perms::group_write | fs::perms::group_exec |
-                               fs::perms::others_write | fs::perms::others_exec);
+    fs::permissions(board, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                               fs::perms::group_exec | fs::perms::others_write |
+                               fs::perms::others_exec);
     test::scratch_dir io;
     long first = start_as_nobody(board, program, io / "first");
     ASSERT_GT(first, 0);
