@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -159,79 +160,83 @@ bool run_killed_at(const fs::path& dir, const char* program, std::string_view in
     return test::wait_program_within(pid, std::chrono::seconds(60)) != 0;
 }
 
+// For each of the changing calls that program, given input, makes on a board that lay_out
+// makes, in turn: a fresh board, program killed at that call, then after on what it left.
+// Empty, or why no program can be killed so here.
+std::string kill_at_every_call(const char* program, std::string_view input,
+                               const std::function<void(const fs::path&)>& lay_out,
+                               const std::function<void(const fs::path&)>& after) {
+    if (std::string why = why_no_strace(); !why.empty()) {
+        return why;
+    }
+    test::scratch_dir counted;
+    lay_out(counted.path());
+    const std::map<std::string, int> counts = count_calls(counted.path(), program, input);
+    if (counts.empty()) {
+        return "strace cannot trace a program here (no ptrace?)";
+    }
+    int calls = 0;
+    int killed = 0;
+    for (const auto& [name, count] : counts) {
+        for (int nth = 1; nth <= count; ++nth, ++calls) {
+            SCOPED_TRACE(name + " #" + std::to_string(nth));
+            test::scratch_dir dir;
+            lay_out(dir.path());
+            killed += run_killed_at(dir.path(), program, input, name, nth) ? 1 : 0;
+            after(dir.path());
+        }
+    }
+    // Every call of the count was reached and killed at, give or take the odd call that is
+    // made only sometimes.
+    EXPECT_GE(killed, calls - 2);
+    std::cout << "killed at " << killed << " of " << calls << " calls\n";
+    return {};
+}
+
 TEST(Night, RunKilledAtEveryCallThenRunAgain) {
     // Killed before each of its opens, writes, closes, renames, flushes, cuts and removals in
     // turn, then run again the same day: the board is always that of one whole run, and its
     // date file never empty, never half.
-    if (std::string why = why_no_strace(); !why.empty()) {
+    const std::map<std::string, std::string> want = one_whole_run();
+    std::string why = kill_at_every_call(
+        TARVICK_BIN, "", [](const fs::path& dir) { lay_out_board(dir); },
+        [&](const fs::path& dir) {
+            const std::string date = files_of(dir)["DATE.NOW"];
+            EXPECT_TRUE(date == "122494.log\r\n" || date == "<today>") << date;
+            test::run_result again = test::run_in(dir, TARVICK_BIN);
+            EXPECT_EQ(again.status, 0) << again.output;
+            expect_same_board(want, dir);
+        });
+    if (!why.empty()) {
         GTEST_SKIP() << why;
     }
-    const std::map<std::string, std::string> want = one_whole_run();
-    test::scratch_dir counted;
-    lay_out_board(counted.path());
-    const std::map<std::string, int> counts = count_calls(counted.path(), TARVICK_BIN, "");
-    if (counts.empty()) {
-        GTEST_SKIP() << "strace cannot trace a program here (no ptrace?)";
-    }
-    int killed = 0;
-    for (const auto& [name, count] : counts) {
-        for (int nth = 1; nth <= count; ++nth) {
-            SCOPED_TRACE(name + " #" + std::to_string(nth));
-            test::scratch_dir dir;
-            lay_out_board(dir.path());
-            killed += run_killed_at(dir.path(), TARVICK_BIN, "", name, nth) ? 1 : 0;
-            const std::string date = files_of(dir.path())["DATE.NOW"];
-            EXPECT_TRUE(date == "122494.log\r\n" || date == "<today>") << date;
-            test::run_result again = test::run_in(dir.path(), TARVICK_BIN);
-            EXPECT_EQ(again.status, 0) << again.output;
-            expect_same_board(want, dir.path());
-        }
-    }
-    // Every call of the count was reached and killed at, give or take the odd call that runs
-    // only sometimes.
-    int calls = 0;
-    for (const auto& entry : counts) {
-        calls += entry.second;
-    }
-    EXPECT_GE(killed, calls - 2);
-    std::cout << "killed at " << killed << " of " << calls << " calls\n";
 }
 
 TEST(Night, SetupKilledAtEveryCallThenRunAgain) {
     // Each of kestrin's two files is the old one or the new one after a kill, never empty or
     // half; a setup run again then leaves both new and nothing else.
-    if (std::string why = why_no_strace(); !why.empty()) {
-        GTEST_SKIP() << why;
-    }
     const std::string old_cfg = "C:\\OLD\\LOGS\\";
     const std::string old_date = "010100.log\r\n";
     const std::string answer = "logs/\n";
-    auto lay_out = [&](const fs::path& dir) {
-        test::write_file(dir / "tarvick.cfg", old_cfg);
-        test::write_file(dir / "date.now", old_date);
-    };
-    test::scratch_dir counted;
-    lay_out(counted.path());
-    const std::map<std::string, int> counts = count_calls(counted.path(), KESTRIN_BIN, answer);
-    if (counts.empty()) {
-        GTEST_SKIP() << "strace cannot trace a program here (no ptrace?)";
-    }
     const std::map<std::string, std::string> want = {{"tarvick.cfg", "logs/"},
                                                      {"date.now", "<today>"}};
-    for (const auto& [name, count] : counts) {
-        for (int nth = 1; nth <= count; ++nth) {
-            SCOPED_TRACE(name + " #" + std::to_string(nth));
-            test::scratch_dir dir;
-            lay_out(dir.path());
-            run_killed_at(dir.path(), KESTRIN_BIN, answer, name, nth);
-            std::map<std::string, std::string> files = files_of(dir.path());
+    std::string why = kill_at_every_call(
+        KESTRIN_BIN, answer,
+        [&](const fs::path& dir) {
+            test::write_file(dir / "tarvick.cfg", old_cfg);
+            test::write_file(dir / "date.now", old_date);
+        },
+        [&](const fs::path& dir) {
+            std::map<std::string, std::string> files = files_of(dir);
             EXPECT_TRUE(files["tarvick.cfg"] == old_cfg || files["tarvick.cfg"] == "logs/")
                 << files["tarvick.cfg"];
             EXPECT_TRUE(files["date.now"] == old_date || files["date.now"] == "<today>")
                 << files["date.now"];
-            EXPECT_EQ(test::run_in(dir.path(), KESTRIN_BIN, answer).status, 0);
-            expect_same_board(want, dir.path());
-        }
+            EXPECT_EQ(test::run_in(dir, KESTRIN_BIN, answer).status, 0);
+            expect_same_board(want, dir);
+        });
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
     }
 }
 
