@@ -262,12 +262,10 @@ bool report_log_not_yet(console& con, const path_buffer& directory, const name_b
     return true;
 }
 
-// Says whether path could be written now, as probe finds; true when it could.
-bool report_writable(console& con, const char* path, std::string_view yes, std::string_view no,
-                     int (*probe)(const char*) = write_probe) {
-    report_dos_match(con, path, path);
-    print_label(con, path);
-    int why = probe(path);
+// Prints the answer why of a probe of the file named label for writing; true when it passed.
+bool print_writable(console& con, const char* label, int why, std::string_view yes,
+                    std::string_view no) {
+    print_label(con, label);
     if (why == 0) {
         con.print(yes);
         return true;
@@ -276,6 +274,13 @@ bool report_writable(console& con, const char* path, std::string_view yes, std::
     print_reason(con, why);
     con.print(line_end);
     return false;
+}
+
+// Says whether path could be written now, as probe finds; true when it could.
+bool report_writable(console& con, const char* path, std::string_view yes, std::string_view no,
+                     int (*probe)(const char*) = write_probe) {
+    report_dos_match(con, path, path);
+    return print_writable(con, path, probe(path), yes, no);
 }
 
 // Says what the record of an unfinished night holds, silent when there is none: the log the
@@ -301,10 +306,8 @@ bool report_record(console& con, const found_name& at, name_buffer& filename) {
 // Says when the record of a night could not be written, which stops a run before it begins;
 // silent when it could.
 bool report_record_writable(console& con, const found_name& at) {
-    if (at.exists || replace_probe(at.name.data()) == 0) {
-        return true;
-    }
-    return report_writable(con, at.name.data(), writable, not_writable, replace_probe);
+    int why = at.exists ? 0 : replace_probe(at.name.data());
+    return why == 0 || print_writable(con, at.name.data(), why, writable, not_writable);
 }
 
 // Says when a run holds the directory, or that it cannot tell; silent when none does. False

@@ -411,11 +411,12 @@ TEST(Night, CheckProbesAsTheRunOpens) {
     EXPECT_BYTES(before, test::tree_snapshot(dir.path()));
 }
 
-// Runs program in dir as the user nobody, with its console on out.
-long start_as_nobody(const fs::path& dir, const fs::path& program, const fs::path& out) {
-    return test::start_program(
-        dir, setpriv_bin, {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()},
-        {.out = out});
+// Runs program with args in dir as the user nobody, with its console on out.
+long start_as_nobody(const fs::path& dir, const fs::path& program, const fs::path& out,
+                     std::vector<std::string> args = {}) {
+    args.insert(args.begin(),
+                {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
+    return test::start_program(dir, setpriv_bin, args, {.out = out});
 }
 
 TEST(Night, DirectoryThatCannotBeListed) {
@@ -466,6 +467,46 @@ TEST(Night, DirectoryThatCannotBeListed) {
     for (const auto& [name, bytes] : want) {
         EXPECT_BYTES(bytes, files[name]) << name;
     }
+}
+
+TEST(Night, DirectoryThatTakesNoNewFile) {
+    // Every file of the board may be written, but the directory takes no new one (mode 0555):
+    // the night's record cannot be written, so the run changes nothing and says so, and the
+    // dry run says why.
+    if (geteuid() != 0 || access(setpriv_bin, X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv, to run as another user";
+    }
+    if (std::string_view(TEST_EMULATOR) != "") {
+        GTEST_SKIP() << "the emulator need not run as another user";
+    }
+    test::scratch_dir top;
+    fs::permissions(top.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    const fs::path program = top / "tarvick";
+    fs::copy_file(TARVICK_BIN, program);
+    const fs::path board = top / "board";
+    fs::create_directory(board);
+    lay_out_board(board, day_log, true);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(board)) {
+        fs::permissions(e.path(), fs::perms::all);
+    }
+    fs::permissions(board, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    const std::string before = test::tree_snapshot(board);
+    test::scratch_dir io;
+    EXPECT_EQ(test::wait_program_within(start_as_nobody(board, program, io / "run", {}),
+                                        std::chrono::seconds(10)),
+              1);
+    EXPECT_BYTES(std::string("logs/ERROR! opening tarvick.jnl\a"), test::read_file(io / "run"));
+    EXPECT_EQ(test::wait_program_within(start_as_nobody(board, program, io / "check", {"--check"}),
+                                        std::chrono::seconds(10)),
+              1);
+    EXPECT_NE(test::read_file(io / "check")
+                  .find("tarvick.jnl:    cannot be written: Permission denied\n"),
+              std::string::npos)
+        << test::read_file(io / "check");
+    EXPECT_BYTES(before, test::tree_snapshot(board));
 }
 
 // TZ for the programs started while it lives, then as before.
