@@ -21,5 +21,8 @@ int write_probe(const char* path);
 /// 0 when path could be replaced whole now (sys_replace), otherwise as write_probe: a file
 /// also needs its directory to take the new file beside it.
 int replace_probe(const char* path);
+/// True when path is a named pipe, which a dry run must not read: what it took from the pipe,
+/// the run would miss, and it would wait for a writer.
+bool is_named_pipe(const char* path);
 /// The size in bytes of the file at path, or nothing when it cannot be looked at.
 std::optional<std::uint64_t> file_size(const char* path);

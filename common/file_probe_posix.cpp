@@ -74,6 +74,13 @@ int replace_probe(const char* path) {
     return why == 0 && S_ISREG(st.st_mode) ? may_create_beside(path) : why;
 }
 
+bool is_named_pipe(const char* path) {
+    path_room room;
+    path = dos_match(path, room);
+    struct stat st {};
+    return stat(path, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 std::optional<std::uint64_t> file_size(const char* path) {
     path_room room;
     path = dos_match(path, room);

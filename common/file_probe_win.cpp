@@ -1,10 +1,12 @@
 #include "file_probe.h"
 
+#include "dos_path.h"
 #include "sys_file_win.h"
 
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 // An open for writing is tried for real, with every kind of sharing and without creating or
 // writing: only that shows a file that another process holds without sharing. Opening and
@@ -111,6 +113,21 @@ int write_probe(const char* path) {
 // Whoever may write a file in a directory may make one beside it, as far as a probe can tell.
 int replace_probe(const char* path) {
     return write_probe(path);
+}
+
+// Windows' named pipes all live under \\.\pipe\, and only an open can tell more of them.
+bool is_named_pipe(const char* path) {
+    constexpr std::string_view pipes = "\\\\.\\pipe\\";
+    std::string_view p = path;
+    if (p.size() < pipes.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < pipes.size(); ++i) {
+        if (ascii_lower(p[i] == '/' ? '\\' : p[i]) != pipes[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<std::uint64_t> file_size(const char* path) {

@@ -54,6 +54,7 @@ constexpr std::string_view not_rewritable = "cannot be rewritten: ";
 constexpr std::string_view line_end = "\n";
 constexpr std::string_view no_file = "not a file: a run opens no pipe or device in its place";
 constexpr std::string_view todays_log = "today's, still being written: a run now changes nothing\n";
+constexpr std::string_view log_pipe = "a named pipe: a run reads what it delivers, so this does not\n";
 constexpr std::string_view record_found = "a run did not finish: the next run does ";
 constexpr std::string_view record_again = " again\n";
 constexpr std::string_view record_unreadable =
@@ -222,6 +223,10 @@ void report_tonight(console& con, const char* path) {
 bool report_daily_log(console& con, const char* path) {
     report_dos_match(con, log_label, path);
     print_label(con, log_label);
+    if (is_named_pipe(path)) {
+        con.print(log_pipe);
+        return true;
+    }
     text_reader log;
     if (!log.open(path)) {
         print_open_failed(con, read_probe(path, read_kind::file_or_pipe));

@@ -552,6 +552,31 @@ TEST(Faults, TwoRunsStartedTogether) {
     EXPECT_EQ(names_in(clean), names_in(b));
 }
 
+TEST(Faults, CheckLeavesAPipedLogToTheRun) {
+    // A daily log that comes through a named pipe is not read by the dry run, which would wait
+    // for its writer and take what the run is to read; the run then reads it all.
+    board b;
+    const fs::path pipe = test::make_log_pipe(b.dir.path());
+    if (pipe.empty()) {
+        GTEST_SKIP() << "no pipe here can stand for a daily log";
+    }
+    test::scratch_dir io;
+    long check = test::start_program(b.dir.path(), TARVICK_BIN, {"--check"}, {.out = io / "check"});
+    EXPECT_EQ(test::wait_program_within(check, std::chrono::seconds(10)), 0);
+    const std::string said = test::from_console(test::read_file(io / "check"));
+    EXPECT_NE(said.find("Daily log:      a named pipe: a run reads what it delivers, so this "
+                        "does not\n"),
+              std::string::npos)
+        << said;
+    background_run night(b.dir.path(), io / "console");
+    ASSERT_GT(night.pid, 0);
+    EXPECT_TRUE(test::write_when_drained(pipe, {day_log}));
+    EXPECT_EQ(night.wait(), 0);
+    board clean;
+    clean_run(clean, day_log);
+    expect_same_files(b, clean);
+}
+
 TEST(Faults, RunKilledInTheMiddleOfAScan) {
     // The machine's watchdog kills a run that waits on its daily log. The system lets go of the
     // directory with the process, and the next run finds the killed run's record: it cuts the
