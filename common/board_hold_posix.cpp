@@ -22,8 +22,8 @@
 // Linux's abstract socket namespace: only one socket can be bound to a name, the name is gone
 // with the process, and a look connects to it without taking it. Every run binds it, so that a
 // run that cannot open the directory and one that can keep each other out alike. A name is seen
-only within its network namespace (a container, a service with a private network): there the
-lock on the directory still holds where the directory opens.
+// only within its network namespace (a container, a service with a private network): there
+// the lock on the directory still holds where the directory opens.
 
 namespace {
 

@@ -317,6 +317,23 @@ TEST(Night, FullDiskThenRoom) {
     }
 }
 
+TEST(Night, SetupOnAFullDisk) {
+    // No "Configuration Complete" when a file was not written, and the old setup stays whole.
+    small_disk disk;
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    }
+    test::write_file(disk.path() / "tarvick.cfg", "C:\\OLD\\LOGS\\");
+    test::write_file(disk.path() / "date.now", "010100.log\r\n");
+    disk.fill_but(0);
+    test::run_result r = test::run_in(disk.path(), KESTRIN_BIN, "logs/\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.output.ends_with("ERROR! writing tarvick.cfg\n")) << r.output;
+    EXPECT_BYTES(std::string("C:\\OLD\\LOGS\\"), test::read_file(disk.path() / "tarvick.cfg"));
+    EXPECT_BYTES(std::string("010100.log\r\n"), test::read_file(disk.path() / "date.now"));
+    EXPECT_FALSE(fs::exists(disk.path() / "tarvick.tmp"));
+}
+
 TEST(Night, ConsoleWhoseReaderGoesAway) {
     // tarvick | head -c 1: the reader takes one byte and goes. The run writes every file, and
     // says through its status that its console was lost.
