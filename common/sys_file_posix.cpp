@@ -37,6 +37,12 @@ int open_found(const char* path, int flags) {
     return fd;
 }
 
+// Makes the reads and writes of fd wait again, as a file's do; false when that fails.
+bool make_blocking(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 bool is_kind(const struct stat& st, read_kind kind) {
     return S_ISREG(st.st_mode) || (kind == read_kind::file_or_pipe && S_ISFIFO(st.st_mode));
 }
@@ -51,11 +57,8 @@ int settle(int fd, read_kind kind, bool devices) {
         errno = EINVAL;
         return -1;
     }
-    if (S_ISREG(st.st_mode)) {
-        return fd; // O_NONBLOCK changes nothing for a regular file
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // O_NONBLOCK changes nothing for a regular file, so a file's open costs no call for it.
+    if (!S_ISREG(st.st_mode) && !make_blocking(fd)) {
         ::close(fd);
         return -1;
     }
@@ -103,9 +106,7 @@ int create_new(const char* temp) {
 
 // Writes data to the device at fd where it stands, as a file that is no file is written.
 file_status write_in_place(int fd, const char* data, std::size_t size) {
-    int flags = fcntl(fd, F_GETFL);
-    bool ok =
-        flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && write_all(fd, data, size);
+    bool ok = make_blocking(fd) && write_all(fd, data, size);
     ok = ::close(fd) == 0 && ok;
     return ok ? file_status::ok : file_status::io_failed;
 }

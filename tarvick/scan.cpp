@@ -108,7 +108,7 @@ class entry_files final : public scan_sink {
     void unknown_speed(std::string_view /*word*/) override {}
     void logoff_line() override {}
 
-    // The scan's outcome, kept is whether every entry was; the error list, when this scan
+    // The scan's outcome, given whether every entry was kept; the error list, when this scan
     // added to it, is flushed to the disk first.
     entries_status finish(bool kept) {
         if (!torn_ && appended_ && !sys_flush_file(at_.errors)) {
