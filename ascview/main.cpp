@@ -31,6 +31,8 @@ constexpr std::string_view help_text =
     "  --help        show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
+    "On Windows an option may begin with / in place of --, in any case: /plain.\n"
+    "\n"
     "A FILE of - is standard input. Exit status: 0 when every file was shown, 1 when a file\n"
     "could not be read or the output could not be written, 2 for a usage error.\n";
 
@@ -71,11 +73,12 @@ bool parse_command(int argc, char** argv, command& cmd) {
     bool plain = false;
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (!options_done && asks_for_help(arg)) {
-            cmd.help = true;
-        } else if (options_done || arg == "-" || !arg.starts_with("-")) {
+        const std::string spelt = option_spelling(argv[i]);
+        const std::string_view arg = spelt;
+        if (options_done || arg == "-" || !arg.starts_with("-")) {
             add_files(argv[i], cmd.files);
+        } else if (arg == "--help") {
+            cmd.help = true;
         } else if (arg == "--") {
             options_done = true;
         } else if (arg == "--board") {
@@ -84,7 +87,7 @@ bool parse_command(int argc, char** argv, command& cmd) {
             }
             cmd.options.board = argv[++i];
         } else if (arg.starts_with("--board=")) {
-            cmd.options.board = arg.substr(std::string_view("--board=").size());
+            cmd.options.board = value_after_equals(argv[i]);
         } else if (arg == "--html") {
             html = true;
         } else if (arg == "--plain") {
