@@ -2,6 +2,7 @@
 // terminal, as plain text, or as one self-contained HTML page.
 
 #include "command_line.h"
+#include "dos_path.h"
 #include "render.h"
 #include "screen.h"
 
@@ -113,15 +114,18 @@ bool parse_command(int argc, char** argv, command& cmd) {
     return true;
 }
 
-// Reads the whole file; a pattern that matched nothing, a missing file, a directory or a failed
-// read gives false and errno.
+// Reads the whole file, found by its name as the daily run finds the bulletins it writes: DOS's
+// way, whatever the case, so that NEWUSER.ASC shows the newuser.asc of a Linux board and the
+// other way round on a DOS board. A pattern that matched nothing, a missing file, a directory
+// or a failed read gives false and errno.
 bool read_whole(const file_argument& file, std::string& bytes) {
     if (!file.matched) {
         errno = ENOENT;
         return false;
     }
-    const char* name = file.name.c_str();
-    bool is_stdin = std::string_view(name) == "-";
+    bool is_stdin = file.name == "-";
+    path_room room;
+    const char* name = is_stdin ? file.name.c_str() : dos_match(file.name.c_str(), room);
     // Windows refuses to open a directory as if access were denied; say what it is, as Linux does.
     std::error_code ec;
     if (!is_stdin && std::filesystem::is_directory(name, ec)) {
