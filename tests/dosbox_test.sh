@@ -3,10 +3,10 @@
 # comes from the DOS years, every name in upper case: TARVICK.CFG, DATE.NOW, the bulletins and
 # an ERROR.ASC with old entries. kestrin sets it up again; DOS writes the day's log through
 # echo, and DOSBox names it LOGS/MMDDYY.LOG on the host, and sets TARVICK.CFG again through
-# echo, which ends it with a line end; tarvick runs on the host; then DOS
-# reads every file back with copy. There must be one file per name ignoring case, the old
-# entries of ERROR.ASC followed by the new ones, and every byte as a run on the same board
-# under the names tarvick uses writes it.
+# echo, which ends it with a line end; tarvick runs on the host; then DOS reads every file back
+# with copy. There must be one file per name ignoring case, the old entries of ERROR.ASC
+# followed by the new ones, and every byte as a run on the same board under the names tarvick
+# uses writes it.
 # Usage: dosbox_test.sh TARVICK KESTRIN
 set -euo pipefail
 tarvick=$1
