@@ -111,8 +111,8 @@ struct directory_text_case {
     std::string config;
     std::string other_log; // where a second log, "b", stands beside logs/122494.log ("a")
     std::string echo;      // the console of the run before any message
-    char reads;            // the log the run reads: 'a', 'b', or '-' for none
     std::string check;     // --check's lines from the log directory to the daily log's path
+    char reads;            // the log the run reads: 'a', 'b', or '-' for none
     bool report_reads_a;   // the report lists the directory, and reads "a"; or it fails
 };
 
@@ -137,24 +137,24 @@ TEST(Driver, LogDirectoryTexts) {
         "Log directory:  ends in no separator and names no directory: the log's name\n"
         "                follows it directly\n";
     const directory_text_case cases[] = {
-        {"LF", "logs/\n", "", "logs/", 'a', as_typed, true},
-        {"CR LF", "logs/\r\n", "", "logs/", 'a', as_typed, true},
-        {"CR", "logs/\r", "", "logs/", 'a', as_typed, true},
-        {"several", "logs/\r\n\r\n\n", "", "logs/", 'a', as_typed, true},
-        {"a mix", "logs/\r\r\r\n", "", "logs/", 'a', as_typed, true},
-        {"no separator", "logs", "", "logs", 'a', check("logs", put_in, in_logs), true},
-        {"no separator, CR LF", "logs\r\n", "", "logs", 'a', check("logs", put_in, in_logs), true},
+        {"LF", "logs/\n", "", "logs/", as_typed, 'a', true},
+        {"CR LF", "logs/\r\n", "", "logs/", as_typed, 'a', true},
+        {"CR", "logs/\r", "", "logs/", as_typed, 'a', true},
+        {"several", "logs/\r\n\r\n\n", "", "logs/", as_typed, 'a', true},
+        {"a mix", "logs/\r\r\r\n", "", "logs/", as_typed, 'a', true},
+        {"no separator", "logs", "", "logs", check("logs", put_in, in_logs), 'a', true},
+        {"no separator, CR LF", "logs\r\n", "", "logs", check("logs", put_in, in_logs), 'a', true},
         // The join as the text stands comes first, as it always did; the report lists the
         // directory and reads the logs in it.
         {"no separator, a log by the name joined without one", "logs", "logs122494.log", "logs",
-         'b', check("logs", follows("logs122494.log"), "logs122494.log"), true},
-        {"a prefix of the log's name", "logs/day\n", "logs/day122494.log", "logs/day", 'b',
-         check("logs/day", follows("logs/day122494.log"), "logs/day122494.log"), false},
-        {"no directory", "nologs\r\n", "", "nologs", '-',
-         check("nologs", no_directory, "nologs122494.log"), false},
+         check("logs", follows("logs122494.log"), "logs122494.log"), 'b', true},
+        {"a prefix of the log's name", "logs/day\n", "logs/day122494.log", "logs/day",
+         check("logs/day", follows("logs/day122494.log"), "logs/day122494.log"), 'b', false},
+        {"no directory", "nologs\r\n", "", "nologs",
+         check("nologs", no_directory, "nologs122494.log"), '-', false},
         // Only the line end at its end leaves the text.
-        {"a CR inside", "logs/\rx\r\n", "", "logs/\rx", '-',
-         check("logs/^Mx", no_directory, "logs/^Mx122494.log"), false},
+        {"a CR inside", "logs/\rx\r\n", "", "logs/\rx",
+         check("logs/^Mx", no_directory, "logs/^Mx122494.log"), '-', false},
     };
     // What a run with "logs/" leaves for each log; '-' has none.
     std::map<char, std::pair<test::run_result, std::map<std::string, std::string>>> want;
