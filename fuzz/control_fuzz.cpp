@@ -3,12 +3,13 @@
 // byte giving the length of the tarvick.cfg bytes, those bytes, then the date.now bytes. The
 // joined path must be zero-terminated inside its buffer and equal the directory text followed
 // by the name, each as the reference decoding of its file yields it (the directory without the
-// CRs and LFs at its end), with a '/' between them where the text ends in none, names a
-// directory and the two joined directly name nothing; and the daily log must open exactly when
-// the path, looked up as DOS looks names up, ignoring case, names a file.
+// CRs and LFs at its end), with the system's separator between them where the text ends in
+// none, names a directory and the two joined directly name nothing; and the daily log must open
+// exactly when the path, looked up as DOS looks names up, ignoring case, names a file.
 
 #include "console.h"
 #include "control.h"
+#include "dos_path.h"
 #include "fuzz_util.h"
 
 #include "sys_file.h"
@@ -135,9 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (stays_inside(joined)) {
             namespace fs = std::filesystem;
             std::error_code ec;
-            if (!dir.empty() && dir.back() != '/' && !fs::exists(dos_reference(joined), ec) &&
+            if (!ends_in_separator(dir) && !fs::exists(dos_reference(joined), ec) &&
                 fs::is_directory(dos_reference(dir), ec)) {
-                joined = dir + "/" + name;
+                joined = dir + path_separator() + name;
             }
             text_reader log;
             bool opened = open_daily_log(con, logfile, filename, log);
