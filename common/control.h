@@ -39,7 +39,7 @@ file_status load_log_directory(path_buffer& logfile);
 /// Fills filename with the daily-log name (up to 10 characters); says nothing on the console.
 file_status load_daily_log_name(name_buffer& filename);
 
-/// How the daily-log name was joined to a directory text that ends in no separator.
+/// How the daily-log name was joined to the directory text.
 enum class log_join {
     direct,       // the text ends in a separator, or is empty (the current directory)
     prefix,       // the name follows directly, since that file exists: the text is a prefix
