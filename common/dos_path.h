@@ -38,6 +38,9 @@ void dos_match_names(std::span<const char* const> names, std::span<found_name> f
 /// taken as written, and never looked for in other cases.
 found_name own_name(const char* name);
 
+/// The separator the system writes between a directory and a name in it: '/', on Windows '\\'.
+char path_separator();
+
 /// True when a file name joined to directory lands inside it: directory is empty (the current
 /// directory) or ends in a separator.
 bool ends_in_separator(std::string_view directory);

@@ -156,6 +156,10 @@ found_name own_name(const char* name) {
     return f;
 }
 
+char path_separator() {
+    return '/';
+}
+
 bool ends_in_separator(std::string_view directory) {
     return directory.empty() || directory.back() == '/';
 }

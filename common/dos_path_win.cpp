@@ -24,6 +24,10 @@ void dos_match_names(std::span<const char* const> names, std::span<found_name> f
     }
 }
 
+char path_separator() {
+    return '\\';
+}
+
 // "C:" names the current directory of drive C, so a name may follow its colon directly.
 bool ends_in_separator(std::string_view directory) {
     return directory.empty() || directory.back() == '\\' || directory.back() == '/' ||
