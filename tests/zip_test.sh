@@ -173,7 +173,8 @@ printf '@%s\r\n' "${task//C:\\BBS Files/$(win "$work/BBS Files")}" >"$work/task.
 [ "$(head -c 10 "$work/BBS Files/date.now")" = "$(head -c 10 "$board/date.now")" ] &&
     [ -s "$work/BBS Files/connect.asc" ] || fail "the task's command left no run in the board"
 [ ! -e "$work/BBS Files/tarvick.txt" ] || fail "the task's command wrote tarvick.txt on a night that succeeded"
-printf 'LOGS\\' >"$work/BBS Files/tarvick.cfg"
+printf 'GONE\\' >"$work/BBS Files/tarvick.cfg"
+printf '122494.log\r\n' >"$work/BBS Files/date.now"
 status=0
 (cd "$work/empty" && "${run[@]}" cmd /c "$(win "$work/task.bat")" >/dev/null) || status=$?
 [ "$status" -eq 1 ] || fail "the task's command exited with $status on a night that failed"
