@@ -3,6 +3,7 @@
 // system lets go of the hold when the process ends, however it ends, so that a killed run
 // never keeps the next night's run out. Nothing is written into the directory for it.
 
+#include <array>
 #include <cstdint>
 
 /// What a try for the hold, or a look at it, found.
@@ -26,7 +27,8 @@ class board_hold {
     hold_status take(const char* dir);
 
   private:
-    std::intptr_t handle_ = -1;
+    // The system's handles of the hold, as many as the platform takes; -1 for none.
+    std::array<std::intptr_t, 2> handles_{-1, -1};
 };
 
 /// Whether another process holds dir now: others, none or unknown. Looks without taking the

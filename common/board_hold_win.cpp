@@ -77,8 +77,8 @@ bool board_name(const char* dir, mutex_name& name) {
 } // namespace
 
 board_hold::~board_hold() {
-    if (handle_ != -1) {
-        auto h = reinterpret_cast<HANDLE>(handle_); // NOLINT(performance-no-int-to-ptr)
+    if (handles_[0] != -1) {
+        auto h = reinterpret_cast<HANDLE>(handles_[0]); // NOLINT(performance-no-int-to-ptr)
         ReleaseMutex(h);
         CloseHandle(h);
     }
@@ -96,7 +96,7 @@ hold_status board_hold::take(const char* dir) {
     }
     DWORD got = WaitForSingleObject(h, 0);
     if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
-        handle_ = reinterpret_cast<std::intptr_t>(h);
+        handles_[0] = reinterpret_cast<std::intptr_t>(h);
         return hold_status::ours;
     }
     CloseHandle(h);

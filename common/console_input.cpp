@@ -40,6 +40,9 @@ answer_status read_answer(std::span<char> answer, int fd) {
             char c = chunk[i];
             if (c == ctrl_z || (c == '\n' && len > 0)) {
                 over = true;
+            } else if (c == '\0') {
+                status = answer_status::holds_nul;
+                over = true;
             } else if (is_white(c) && len == 0) {
                 continue;
             } else if (is_white(c)) {

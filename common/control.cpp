@@ -14,6 +14,7 @@ constexpr std::string_view config_open_failed = "ERROR! Opening tarvick.cfg\a";
 constexpr std::string_view date_open_failed = "ERROR! Opening Date File\a";
 constexpr std::string_view log_open_failed = "ERROR! opening log file\a";
 constexpr std::string_view date_create_failed = "ERROR! opening date.now\a";
+constexpr std::string_view date_write_failed = "ERROR! writing date.now\a";
 
 // Reads the first line of a control file, up to limit characters, into buf (size > limit).
 // The buffer keeps its old content when the file is empty.
@@ -21,7 +22,8 @@ template <std::size_t N>
 file_status read_first_line(const char* path, std::array<char, N>& buf, std::size_t limit) {
     static_assert(N > 0);
     text_reader in;
-    if (!in.open(path)) {
+    // A pipe or a device in a control file's place would hold the run up: only a file opens.
+    if (!in.open(path, read_kind::file)) {
         return file_status::open_failed;
     }
     limit = limit < N - 1 ? limit : N - 1;
@@ -56,21 +58,24 @@ name_buffer daily_log_name(const ddate& d) {
     return name;
 }
 
-file_status write_date_semaphore(const ddate& d) {
+bool is_todays_log(const name_buffer& filename) {
+    return std::strcmp(filename.data(), daily_log_name(local_date()).data()) == 0;
+}
+
+file_status write_date_semaphore(const ddate& d, const char* path) {
     name_buffer name = daily_log_name(d);
     std::array<char, log_name_len + 1> line{};
     std::memcpy(line.data(), name.data(), log_name_len);
     line[log_name_len] = '\n';
-    return write_text_file(date_file, text_writer::mode::create,
-                           std::string_view(line.data(), line.size()));
+    return replace_text_file(path, std::string_view(line.data(), line.size()));
 }
 
-file_status write_log_directory(std::string_view directory) {
-    return write_text_file(config_file, text_writer::mode::create, directory);
+file_status write_log_directory(std::string_view directory, const char* path) {
+    return replace_text_file(path, directory);
 }
 
-file_status load_log_directory(path_buffer& logfile) {
-    file_status s = read_first_line(config_file, logfile, directory_max);
+file_status load_log_directory(path_buffer& logfile, const char* path) {
+    file_status s = read_first_line(path, logfile, directory_max);
     // vi, nano, echo and Notepad all end the line they save, and DOS's echo did too: that line
     // end is no part of the directory. The read stops at the first LF, which only CRs precede.
     std::size_t n = strnlen(logfile.data(), logfile.size() - 1);
@@ -80,8 +85,8 @@ file_status load_log_directory(path_buffer& logfile) {
     return s;
 }
 
-file_status load_daily_log_name(name_buffer& filename) {
-    return read_first_line(date_file, filename, log_name_len);
+file_status load_daily_log_name(name_buffer& filename, const char* path) {
+    return read_first_line(path, filename, log_name_len);
 }
 
 log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename) {
@@ -94,11 +99,11 @@ log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename) 
     // The text was always joined as it stands, and a board may keep its logs under a common
     // prefix (logs/day122494.log), so that join comes first; the separator a sysop left out
     // is put in only where the join finds nothing and the text is a directory.
-    if (read_probe(logfile.data()) != ENOENT) {
+    if (read_probe(logfile.data(), read_kind::file_or_pipe) != ENOENT) {
         return log_join::prefix;
     }
     logfile[dir] = '\0';
-    if (read_probe(logfile.data()) != EISDIR) {
+    if (read_probe(logfile.data(), read_kind::file_or_pipe) != EISDIR) {
         append(logfile, name);
         return log_join::no_directory;
     }
@@ -108,20 +113,18 @@ log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename) 
     return log_join::separator;
 }
 
-file_status read_log_directory(console& con, path_buffer& logfile) {
-    file_status s = load_log_directory(logfile);
+file_status read_log_directory(console& con, path_buffer& logfile, const char* path) {
+    file_status s = load_log_directory(logfile, path);
     if (s == file_status::open_failed) {
         con.print(config_open_failed);
     }
     return s;
 }
 
-file_status read_daily_log_name(console& con, name_buffer& filename) {
-    file_status s = load_daily_log_name(filename);
+void report_daily_log_name(console& con, file_status s) {
     if (s == file_status::open_failed) {
         con.print(date_open_failed);
     }
-    return s;
 }
 
 bool open_daily_log(console& con, path_buffer& logfile, const name_buffer& filename,
@@ -134,11 +137,13 @@ bool open_daily_log(console& con, path_buffer& logfile, const name_buffer& filen
     return true;
 }
 
-file_status get_date(console& con) {
+file_status get_date(console& con, const char* path) {
     con.clear_screen();
-    file_status s = write_date_semaphore(local_date());
+    file_status s = write_date_semaphore(local_date(), path);
     if (s == file_status::open_failed) {
         con.print(date_create_failed);
+    } else if (s == file_status::io_failed) {
+        con.print(date_write_failed);
     }
     return s;
 }

@@ -27,17 +27,23 @@ inline constexpr const char* date_file = "date.now";
 /// The daily-log name of a date, MMDDYY.log, and its terminating zero.
 name_buffer daily_log_name(const ddate& d);
 
-/// Rewrites date.now with the daily-log name of d and a line end.
-file_status write_date_semaphore(const ddate& d);
-/// Rewrites tarvick.cfg with exactly the directory text, no line end.
-file_status write_log_directory(std::string_view directory);
+/// True when filename names the daily log of today, which the board is still writing.
+bool is_todays_log(const name_buffer& filename);
+
+/// Replaces the date file at path, taken as written, whole with the daily-log name of d and a
+/// line end.
+file_status write_date_semaphore(const ddate& d, const char* path);
+/// Replaces the configuration file at path, taken as written, whole with exactly the directory
+/// text, no line end.
+file_status write_log_directory(std::string_view directory, const char* path);
 
 /// Fills logfile with the directory text: up to 79 characters of the first line, without the
-/// CRs and LFs at its end. Leaves it as it was when tarvick.cfg is missing or empty; says
-/// nothing on the console.
-file_status load_log_directory(path_buffer& logfile);
-/// Fills filename with the daily-log name (up to 10 characters); says nothing on the console.
-file_status load_daily_log_name(name_buffer& filename);
+/// CRs and LFs at its end. Leaves it as it was when the configuration file at path is missing
+/// or empty; says nothing on the console.
+file_status load_log_directory(path_buffer& logfile, const char* path = config_file);
+/// Fills filename with the daily-log name (up to 10 characters) from the date file at path;
+/// says nothing on the console.
+file_status load_daily_log_name(name_buffer& filename, const char* path = date_file);
 
 /// How the daily-log name was joined to the directory text.
 enum class log_join {
@@ -54,12 +60,13 @@ enum class log_join {
 log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename);
 
 /// load_log_directory, and a failed open reported on the console.
-file_status read_log_directory(console& con, path_buffer& logfile);
-/// load_daily_log_name, and a failed open reported on the console.
-file_status read_daily_log_name(console& con, name_buffer& filename);
+file_status read_log_directory(console& con, path_buffer& logfile, const char* path);
+/// Reports on the console a date file that load_daily_log_name could not open.
+void report_daily_log_name(console& con, file_status s);
 /// Joins filename to logfile as join_daily_log_path does and opens that path; reports a failed
 /// open.
 bool open_daily_log(console& con, path_buffer& logfile, const name_buffer& filename,
                     text_reader& log);
-/// Clears the screen and stores today's daily-log name in date.now; reports a failed open.
-file_status get_date(console& con);
+/// Clears the screen and stores today's daily-log name in the date file at path, taken as
+/// written; reports a failed open or write.
+file_status get_date(console& con, const char* path);

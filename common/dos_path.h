@@ -5,6 +5,7 @@
 // is missing as written is looked for here, among the entries of its directory.
 
 #include <array>
+#include <span>
 #include <string_view>
 
 /// c in lower case when it is an ASCII capital, every other byte as it is: DOS folds no other.
@@ -20,6 +21,22 @@ using path_room = std::array<char, 4096>;
 /// directory that equals it ignoring ASCII case, the first in byte order when several do. A
 /// component that matches nothing stays as written, and so does everything after it.
 const char* dos_match(const char* path, path_room& room);
+
+/// A bare name of the current directory as dos_match_names found it.
+struct found_name {
+    std::array<char, 256> name{}; // the name an open reaches, with its terminating zero
+    bool exists = false;          // whether an entry stands under it (a dangling link counts)
+};
+
+/// What dos_match gives for each of names, bare names in the current directory, into found,
+/// and whether each exists: the directory is looked through once for all that are missing as
+/// written, where dos_match would look once for each, so that a run that opens a board's files
+/// again and again looks for their names only once. Each name fits found_name::name.
+void dos_match_names(std::span<const char* const> names, std::span<found_name> found);
+
+/// A bare name of this program's own in the current directory, which no DOS program writes:
+/// taken as written, and never looked for in other cases.
+found_name own_name(const char* name);
 
 /// The separator the system writes between a directory and a name in it: '/', on Windows '\\'.
 char path_separator();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,19 +29,23 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Overwrites name with the entry of dir that equals it ignoring case, the first in byte order;
-// false when none does. Equal names ignoring ASCII case have the same length, so the entry
-// fits where the name was. The listing goes through getdents64 into a buffer of its own, since
-// opendir would take one from the heap, and a board whose error list is ERROR.ASC comes here
-// for every entry that the scan appends.
-bool match_in(const char* dir, char* name, std::size_t len) {
-    int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const std::string_view wanted(name, len);
+// A name looked for among the entries of a directory, and the best of them so far.
+struct wanted {
+    char* name; // overwritten with its match, which has its length
+    std::size_t len;
     std::array<char, NAME_MAX + 1> best{};
     bool found = false;
+};
+
+// Looks through dir once for every name of names: each that an entry of dir equals ignoring
+// case is overwritten with that entry, the first in byte order when several do. Equal names
+// ignoring ASCII case have the same length, so the entry fits where the name was. The listing
+// goes through getdents64 into a buffer of its own, since opendir would take one from the heap.
+void match_in(const char* dir, std::span<wanted> names) {
+    int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
     alignas(dirent64) std::array<char, 8192> entries{};
     for (;;) {
         ssize_t n = getdents64(fd, entries.data(), entries.size());
@@ -51,18 +56,21 @@ bool match_in(const char* dir, char* name, std::size_t len) {
             const auto* e = reinterpret_cast<const dirent64*>(entries.data() + at);
             at += e->d_reclen;
             std::string_view entry(e->d_name);
-            if (same_ignoring_case(entry, wanted) &&
-                (!found || std::memcmp(entry.data(), best.data(), len) < 0)) {
-                std::memcpy(best.data(), entry.data(), len);
-                found = true;
+            for (wanted& w : names) {
+                if (same_ignoring_case(entry, {w.name, w.len}) &&
+                    (!w.found || std::memcmp(entry.data(), w.best.data(), w.len) < 0)) {
+                    std::memcpy(w.best.data(), entry.data(), w.len);
+                    w.found = true;
+                }
             }
         }
     }
     ::close(fd);
-    if (found) {
-        std::memcpy(name, best.data(), len);
+    for (wanted& w : names) {
+        if (w.found) {
+            std::memcpy(w.name, w.best.data(), w.len);
+        }
     }
-    return found;
 }
 
 } // namespace
@@ -91,16 +99,16 @@ const char* dos_match(const char* path, path_room& room) {
                 }
                 // The directory that holds the component: everything before it, which ends
                 // in a '/' unless it is the current directory.
-                bool matched = false;
+                wanted component = {p + start, end - start};
                 if (start == 0) {
-                    matched = match_in(".", p, end);
+                    match_in(".", {&component, 1});
                 } else {
                     char slash = p[start - 1];
                     p[start - 1] = '\0';
-                    matched = match_in(start == 1 ? "/" : p, p + start, end - start);
+                    match_in(start == 1 ? "/" : p, {&component, 1});
                     p[start - 1] = slash;
                 }
-                if (!matched) {
+                if (!component.found) {
                     break;
                 }
             }
@@ -108,6 +116,44 @@ const char* dos_match(const char* path, path_room& room) {
         start = end + 1;
     }
     return p;
+}
+
+void dos_match_names(std::span<const char* const> names, std::span<found_name> found) {
+    // The names missing as written are looked for together, as many at once as fit here.
+    std::array<wanted, 16> missing{};
+    std::array<found_name*, 16> of{};
+    std::size_t count = 0;
+    auto look = [&] {
+        if (count == 0) {
+            return;
+        }
+        match_in(".", {missing.data(), count});
+        for (std::size_t i = 0; i < count; ++i) {
+            of[i]->exists = missing[i].found;
+        }
+        count = 0;
+    };
+    for (std::size_t i = 0; i < names.size() && i < found.size(); ++i) {
+        found_name& f = found[i];
+        std::size_t len = std::strlen(names[i]);
+        std::memcpy(f.name.data(), names[i], len + 1);
+        f.exists = exists(f.name.data());
+        if (!f.exists && errno == ENOENT) {
+            missing[count] = {f.name.data(), len};
+            of[count++] = &f;
+            if (count == missing.size()) {
+                look();
+            }
+        }
+    }
+    look();
+}
+
+found_name own_name(const char* name) {
+    found_name f;
+    std::memcpy(f.name.data(), name, std::strlen(name) + 1);
+    f.exists = exists(name);
+    return f;
 }
 
 char path_separator() {

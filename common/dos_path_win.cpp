@@ -1,9 +1,27 @@
 #include "dos_path.h"
 
+#include "sys_file_win.h"
+
+#include <cstring>
+
 // Windows' file systems find a name whatever its case, as DOS did: every path reaches its file
 // as it is written.
 const char* dos_match(const char* path, path_room& /*room*/) {
     return path;
+}
+
+found_name own_name(const char* name) {
+    found_name f;
+    std::memcpy(f.name.data(), name, std::strlen(name) + 1);
+    wide_path wide{};
+    f.exists = widen_path(name, wide) && GetFileAttributesW(wide.data()) != INVALID_FILE_ATTRIBUTES;
+    return f;
+}
+
+void dos_match_names(std::span<const char* const> names, std::span<found_name> found) {
+    for (std::size_t i = 0; i < names.size() && i < found.size(); ++i) {
+        found[i] = own_name(names[i]);
+    }
 }
 
 char path_separator() {

@@ -1,6 +1,7 @@
 #include "file_probe.h"
 
 #include "dos_path.h"
+#include "sys_file_posix.h"
 
 #include <array>
 #include <cerrno>
@@ -11,43 +12,44 @@
 
 namespace {
 
-// The directory a missing file would be created in: everything before the last '/', or the
-// current directory for a bare name. False when that does not fit in dir.
-template <std::size_t N> bool parent_of(const char* path, std::array<char, N>& dir) {
-    const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr) {
-        dir[0] = '.';
-        dir[1] = '\0';
-        return true;
-    }
-    auto len = static_cast<std::size_t>(slash - path);
-    if (len == 0) {
-        len = 1; // the root directory
-    }
-    if (len >= N) {
-        return false;
-    }
-    std::memcpy(dir.data(), path, len);
-    dir[len] = '\0';
-    return true;
-}
-
 // access() with the effective ids, which are the ones an open is checked against. Root passes
 // whatever the permission bits say, as its open would; a read-only file system still fails.
 int may(const char* path, int what) {
     return faccessat(AT_FDCWD, path, what, AT_EACCESS) == 0 ? 0 : errno;
 }
 
+// Whether a new file can be made in the directory of path, after its links.
+int may_create_beside(const char* path) {
+    path_room target;
+    path_room dir;
+    if (!link_target(path, target) || !directory_of(target.data(), dir)) {
+        return ENAMETOOLONG;
+    }
+    return may(dir.data(), W_OK | X_OK);
+}
+
+// What a write open meets at path, which exists: 0, or why it fails.
+int may_write(const char* path, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) {
+        return EISDIR;
+    }
+    return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) ? may(path, W_OK) : not_a_file;
+}
+
 } // namespace
 
-int read_probe(const char* path) {
+int read_probe(const char* path, read_kind kind) {
     path_room room;
     path = dos_match(path, room);
     struct stat st {};
     if (stat(path, &st) != 0) {
         return errno;
     }
-    return S_ISDIR(st.st_mode) ? EISDIR : may(path, R_OK);
+    if (S_ISDIR(st.st_mode)) {
+        return EISDIR;
+    }
+    bool taken = S_ISREG(st.st_mode) || (kind == read_kind::file_or_pipe && S_ISFIFO(st.st_mode));
+    return taken ? may(path, R_OK) : not_a_file;
 }
 
 int write_probe(const char* path) {
@@ -55,17 +57,28 @@ int write_probe(const char* path) {
     path = dos_match(path, room);
     struct stat st {};
     if (stat(path, &st) == 0) {
-        return S_ISDIR(st.st_mode) ? EISDIR : may(path, W_OK);
+        return may_write(path, st);
     }
-    if (errno != ENOENT) {
-        return errno;
+    // A missing file is created where its name, or the link in its place, leads.
+    return errno == ENOENT ? may_create_beside(path) : errno;
+}
+
+int replace_probe(const char* path) {
+    path_room room;
+    path = dos_match(path, room);
+    struct stat st {};
+    if (stat(path, &st) != 0) {
+        return errno == ENOENT ? may_create_beside(path) : errno;
     }
-    // A missing file is created: its directory must exist and take a new name.
-    std::array<char, 4096> dir{};
-    if (!parent_of(path, dir)) {
-        return ENAMETOOLONG;
-    }
-    return may(dir.data(), W_OK | X_OK);
+    int why = may_write(path, st);
+    return why == 0 && S_ISREG(st.st_mode) ? may_create_beside(path) : why;
+}
+
+bool is_named_pipe(const char* path) {
+    path_room room;
+    path = dos_match(path, room);
+    struct stat st {};
+    return stat(path, &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 std::optional<std::uint64_t> file_size(const char* path) {

@@ -1,10 +1,12 @@
 #include "file_probe.h"
 
+#include "dos_path.h"
 #include "sys_file_win.h"
 
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 // An open for writing is tried for real, with every kind of sharing and without creating or
 // writing: only that shows a file that another process holds without sharing. Opening and
@@ -50,20 +52,25 @@ void parent_of(const wide_path& path, wide_path& dir) {
     dir[end] = L'\0';
 }
 
-// Opens an existing file with access and closes it again: 0, or the errno value of the failure.
-int try_open(const wide_path& wide, DWORD access) {
+// Opens an existing file with access and closes it again: 0, the errno value of the failure,
+// or not_a_file for what the run does not open: a pipe unless pipes are taken, a device
+// unless devices are.
+int try_open(const wide_path& wide, DWORD access, bool pipes, bool devices) {
     HANDLE h = CreateFileW(wide.data(), access, share_all, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return errno_of(GetLastError());
     }
+    DWORD type = GetFileType(h);
     CloseHandle(h);
-    return 0;
+    bool taken = type == FILE_TYPE_DISK || (type == FILE_TYPE_PIPE && pipes) ||
+                 (type == FILE_TYPE_CHAR && devices);
+    return taken ? 0 : not_a_file;
 }
 
 } // namespace
 
-int read_probe(const char* path) {
+int read_probe(const char* path, read_kind kind) {
     wide_path wide{};
     if (!widen_path(path, wide)) {
         return ENAMETOOLONG;
@@ -72,7 +79,9 @@ int read_probe(const char* path) {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return errno_of(GetLastError());
     }
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : try_open(wide, GENERIC_READ);
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+               ? EISDIR
+               : try_open(wide, GENERIC_READ, kind == read_kind::file_or_pipe, false);
 }
 
 int write_probe(const char* path) {
@@ -82,8 +91,9 @@ int write_probe(const char* path) {
     }
     DWORD attributes = GetFileAttributesW(wide.data());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR
-                                                            : try_open(wide, GENERIC_WRITE);
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                   ? EISDIR
+                   : try_open(wide, GENERIC_WRITE, false, true);
     }
     DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) {
@@ -98,6 +108,26 @@ int write_probe(const char* path) {
         return errno_of(GetLastError());
     }
     return (dir_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ENOTDIR;
+}
+
+// Whoever may write a file in a directory may make one beside it, as far as a probe can tell.
+int replace_probe(const char* path) {
+    return write_probe(path);
+}
+
+// Windows' named pipes all live under \\.\pipe\, and only an open can tell more of them.
+bool is_named_pipe(const char* path) {
+    constexpr std::string_view pipes = "\\\\.\\pipe\\";
+    std::string_view p = path;
+    if (p.size() < pipes.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < pipes.size(); ++i) {
+        if (ascii_lower(p[i] == '/' ? '\\' : p[i]) != pipes[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<std::uint64_t> file_size(const char* path) {

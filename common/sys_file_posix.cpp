@@ -1,8 +1,12 @@
 #include "sys_file.h"
 
 #include "dos_path.h"
+#include "sys_file_posix.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,38 +14,194 @@
 
 // Each open tries the name as written first, so that a name that exists costs no more than the
 // open itself; only a missing one sends the look through its directory for its DOS match.
+// Opens are non-blocking, so that a named pipe without its other side fails at once instead of
+// waiting, and the file opened is then asked what it is.
 
-int sys_open_read(const char* path) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+namespace {
+
+// The name of the second file that a replacement writes beside the file it replaces: an 8.3
+// name, since a DOS board may share the directory, and one of this program's own.
+constexpr const char* replacement_name = "tarvick.tmp";
+// Links followed to the file a replacement replaces, as many as the system itself follows.
+constexpr int links_max = 40;
+
+int open_found(const char* path, int flags) {
+    int fd = ::open(path, flags);
     if (fd < 0 && errno == ENOENT) {
         path_room room;
         const char* match = dos_match(path, room);
         if (std::strcmp(match, path) != 0) {
-            fd = ::open(match, O_RDONLY | O_CLOEXEC);
+            fd = ::open(match, flags);
         }
     }
-    if (fd < 0) {
+    return fd;
+}
+
+// Makes the reads and writes of fd wait again, as a file's do; false when that fails.
+bool make_blocking(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+bool is_kind(const struct stat& st, read_kind kind) {
+    return S_ISREG(st.st_mode) || (kind == read_kind::file_or_pipe && S_ISFIFO(st.st_mode));
+}
+
+// fd, for blocking reads or writes again, or -1 (and fd closed) when it is not of the kind of
+// file that is taken: a regular file, a named pipe where pipes are taken, a character device
+// where devices are.
+int settle(int fd, read_kind kind, bool devices) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !(is_kind(st, kind) || (devices && S_ISCHR(st.st_mode)))) {
+        ::close(fd);
+        errno = EINVAL;
         return -1;
     }
-    // A directory opens on POSIX, but it is no file to read: the open fails as it would on DOS.
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // O_NONBLOCK changes nothing for a regular file, so a file's open costs no call for it.
+    if (!S_ISREG(st.st_mode) && !make_blocking(fd)) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
+// Flushes the directory of path, which holds its name, to the disk. A directory that cannot
+// be opened for reading (write and search permission only) or whose file system flushes no
+// directory leaves the flush to the system.
+bool flush_directory_of(const char* path) {
+    path_room dir;
+    if (!directory_of(path, dir)) {
+        return false;
+    }
+    int fd = ::open(dir.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == EACCES;
+    }
+    bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    return (::close(fd) == 0) && ok;
+}
+
+// The replacement's own name beside target.
+bool beside(const char* target, path_room& temp) {
+    const char* slash = std::strrchr(target, '/');
+    std::size_t keep = slash == nullptr ? 0 : static_cast<std::size_t>(slash - target) + 1;
+    std::size_t len = std::strlen(replacement_name);
+    if (keep + len >= temp.size()) {
+        return false;
+    }
+    std::memcpy(temp.data(), target, keep);
+    std::memcpy(temp.data() + keep, replacement_name, len + 1);
+    return true;
+}
+
+// Creates the replacement's file afresh: one that a killed run left is removed first.
+int create_new(const char* temp) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp, flags, 0666);
+    if (fd < 0 && errno == EEXIST && unlink(temp) == 0) {
+        fd = ::open(temp, flags, 0666);
+    }
+    return fd;
+}
+
+// Writes data to the device at fd where it stands, as a file that is no file is written.
+file_status write_in_place(int fd, const char* data, std::size_t size) {
+    bool ok = make_blocking(fd) && write_all(fd, data, size);
+    ok = ::close(fd) == 0 && ok;
+    return ok ? file_status::ok : file_status::io_failed;
+}
+
+// Opens the file at path as written for its upkeep, without waiting and without creating it:
+// -1 when nothing is there, or it is not a regular file, or it cannot be opened.
+int open_regular(const char* path) {
+    int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool directory_of(const char* path, path_room& dir) {
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        std::memcpy(dir.data(), ".", 2);
+        return true;
+    }
+    auto len = static_cast<std::size_t>(slash - path);
+    len = len == 0 ? 1 : len; // the root directory
+    if (len >= dir.size()) {
+        return false;
+    }
+    std::memcpy(dir.data(), path, len);
+    dir[len] = '\0';
+    return true;
+}
+
+bool link_target(const char* path, path_room& target) {
+    std::size_t len = std::strlen(path);
+    if (len >= target.size()) {
+        return false;
+    }
+    std::memcpy(target.data(), path, len + 1);
+    for (int hops = 0; hops < links_max; ++hops) {
+        struct stat st {};
+        if (lstat(target.data(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return true;
+        }
+        path_room link;
+        ssize_t n = readlink(target.data(), link.data(), link.size() - 1);
+        if (n <= 0) {
+            return false;
+        }
+        auto link_len = static_cast<std::size_t>(n);
+        link[link_len] = '\0';
+        // A relative link is taken from the directory that holds it.
+        const char* slash = std::strrchr(target.data(), '/');
+        std::size_t keep = link[0] == '/' || slash == nullptr
+                               ? 0
+                               : static_cast<std::size_t>(slash - target.data()) + 1;
+        if (keep + link_len >= target.size()) {
+            return false;
+        }
+        std::memcpy(target.data() + keep, link.data(), link_len + 1);
+    }
+    return false;
+}
+
+int sys_open_read(const char* path, read_kind kind) {
+    if (kind == read_kind::file) {
+        int fd = open_found(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd < 0 ? -1 : settle(fd, kind, false);
+    }
+    // A pipe is opened to wait for its writer: a look at the name tells one beforehand, since
+    // a non-blocking open of it and a close would let a writer in and then leave it no reader.
+    path_room room;
+    const char* match = dos_match(path, room);
+    struct stat st {};
+    bool pipe = stat(match, &st) == 0 && S_ISFIFO(st.st_mode);
+    int fd = ::open(match, O_RDONLY | O_CLOEXEC | (pipe ? 0 : O_NONBLOCK));
+    return fd < 0 ? -1 : settle(fd, kind, false);
+}
+
 int sys_open_write(const char* path, bool append) {
     // Without O_CREAT first: a name that is missing as written is created only when it has no
-    // DOS match either, or the board would get a lower-case twin of its ERROR.ASC.
-    int flags = O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    // DOS match either, or the board would get a lower-case twin of its ERROR.ASC. O_TRUNC
+    // empties only a regular file, the one kind of file taken that it touches.
+    int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     int fd = ::open(path, flags);
-    if (fd >= 0 || errno != ENOENT) {
-        return fd;
+    if (fd < 0 && errno == ENOENT) {
+        path_room room;
+        fd = ::open(dos_match(path, room), flags | O_CREAT, 0666);
     }
-    path_room room;
-    return ::open(dos_match(path, room), flags | O_CREAT, 0666);
+    return fd < 0 ? -1 : settle(fd, read_kind::file, true);
 }
 
 std::ptrdiff_t sys_read(int fd, char* data, std::size_t size) {
@@ -68,6 +228,93 @@ bool write_all(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+bool sys_flush(int fd) {
+    // A device or a pipe has nothing on a disk to flush, and says so with EINVAL.
+    return fdatasync(fd) == 0 || errno == EINVAL || errno == EROFS;
+}
+
 bool sys_close(int fd) {
     return ::close(fd) == 0;
+}
+
+file_status sys_replace(const char* path, const char* data, std::size_t size) {
+    // What stands there decides: a file is replaced, a device written in place, and a missing
+    // name created.
+    struct stat old {};
+    bool had_file = false;
+    int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        if (fstat(fd, &old) != 0) {
+            ::close(fd);
+            return file_status::open_failed;
+        }
+        if (S_ISCHR(old.st_mode)) {
+            return write_in_place(fd, data, size);
+        }
+        ::close(fd);
+        if (!S_ISREG(old.st_mode)) {
+            return file_status::open_failed;
+        }
+        had_file = true;
+    } else if (errno != ENOENT) {
+        return file_status::open_failed;
+    }
+    path_room target;
+    path_room temp;
+    if (!link_target(path, target) || !beside(target.data(), temp)) {
+        return file_status::open_failed;
+    }
+    int out = create_new(temp.data());
+    if (out < 0) {
+        return file_status::open_failed;
+    }
+    // The new file keeps the old one's permissions and, where the system lets it, its owner:
+    // a run as root must not take the board's files from the board's user.
+    if (had_file) {
+        (void)fchown(out, old.st_uid, old.st_gid);
+        (void)fchmod(out, old.st_mode & 07777);
+    }
+    bool ok = write_all(out, data, size) && fdatasync(out) == 0;
+    ok = ::close(out) == 0 && ok;
+    ok = ok && rename(temp.data(), target.data()) == 0;
+    if (!ok) {
+        unlink(temp.data());
+        return file_status::io_failed;
+    }
+    return flush_directory_of(target.data()) ? file_status::ok : file_status::io_failed;
+}
+
+bool sys_cut(const char* path, std::uint64_t size) {
+    int fd = open_regular(path);
+    if (fd < 0) {
+        return errno == ENOENT || errno == EINVAL;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0;
+    if (ok && static_cast<std::uint64_t>(st.st_size) > size) {
+        ok = size <= static_cast<std::uint64_t>(LLONG_MAX) &&
+             ftruncate(fd, static_cast<off_t>(size)) == 0 && fdatasync(fd) == 0;
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+bool sys_flush_file(const char* path) {
+    int fd = open_regular(path);
+    if (fd < 0) {
+        return errno == ENOENT || errno == EINVAL;
+    }
+    bool ok = fdatasync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+bool sys_remove(const char* path) {
+    if (unlink(path) != 0) {
+        return errno == ENOENT;
+    }
+    return flush_directory_of(path);
+}
+
+void survive_failed_writes() {
+    (void)std::signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <io.h>
+#include <string_view>
 #include <windows.h>
 
 // A descriptor here is one of the C runtime's, so that standard input and output (0 and 1)
@@ -19,8 +20,37 @@ namespace {
 // daily log open for appending, and a caller may be reading a bulletin.
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-int descriptor(HANDLE h, int flags) {
+// The name of the second file that a replacement writes beside the file it replaces: an 8.3
+// name, since a DOS board may share the directory, and one of this program's own.
+constexpr std::wstring_view replacement_name = L"tarvick.tmp";
+
+// Whether h is of a kind of file that is taken: a file on a disk, a pipe where pipes are taken,
+// a character device (NUL) where devices are.
+bool of_kind(HANDLE h, read_kind kind, bool devices) {
+    DWORD type = GetFileType(h);
+    return type == FILE_TYPE_DISK || (type == FILE_TYPE_PIPE && kind == read_kind::file_or_pipe) ||
+           (type == FILE_TYPE_CHAR && devices);
+}
+
+bool write_handle(HANDLE h, const char* data, std::size_t size) {
+    while (size > 0) {
+        DWORD piece = size < INT_MAX ? static_cast<DWORD>(size) : INT_MAX;
+        DWORD done = 0;
+        if (WriteFile(h, data, piece, &done, nullptr) == 0 || done == 0) {
+            return false;
+        }
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
+int descriptor(HANDLE h, int flags, read_kind kind, bool devices) {
     if (h == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    if (!of_kind(h, kind, devices)) {
+        CloseHandle(h);
         return -1;
     }
     int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), flags | _O_BINARY);
@@ -45,7 +75,7 @@ HANDLE sys_handle(int fd) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); // NOLINT(performance-no-int-to-ptr)
 }
 
-int sys_open_read(const char* path) {
+int sys_open_read(const char* path, read_kind kind) {
     wide_path wide{};
     if (!widen_path(path, wide)) {
         return -1;
@@ -53,7 +83,7 @@ int sys_open_read(const char* path) {
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open, as with DOS.
     return descriptor(CreateFileW(wide.data(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr),
-                      _O_RDONLY);
+                      _O_RDONLY, kind, false);
 }
 
 int sys_open_write(const char* path, bool append) {
@@ -67,7 +97,7 @@ int sys_open_write(const char* path, bool append) {
     DWORD how = append ? OPEN_ALWAYS : CREATE_ALWAYS;
     return descriptor(
         CreateFileW(wide.data(), access, share_all, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr),
-        append ? _O_WRONLY | _O_APPEND : _O_WRONLY);
+        append ? _O_WRONLY | _O_APPEND : _O_WRONLY, read_kind::file, true);
 }
 
 std::ptrdiff_t sys_read(int fd, char* data, std::size_t size) {
@@ -83,21 +113,152 @@ std::ptrdiff_t sys_read(int fd, char* data, std::size_t size) {
 
 bool write_all(int fd, const char* data, std::size_t size) {
     HANDLE h = sys_handle(fd);
-    if (h == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    while (size > 0) {
-        DWORD piece = size < INT_MAX ? static_cast<DWORD>(size) : INT_MAX;
-        DWORD done = 0;
-        if (WriteFile(h, data, piece, &done, nullptr) == 0 || done == 0) {
-            return false;
-        }
-        data += done;
-        size -= done;
-    }
-    return true;
+    return h != INVALID_HANDLE_VALUE && write_handle(h, data, size);
+}
+
+bool sys_flush(int fd) {
+    HANDLE h = sys_handle(fd);
+    return h != INVALID_HANDLE_VALUE &&
+           (GetFileType(h) != FILE_TYPE_DISK || FlushFileBuffers(h) != 0);
 }
 
 bool sys_close(int fd) {
     return _close(fd) == 0;
 }
+
+// A directory is not flushed here: Windows gives no handle of one that could be, and a rename
+// with MOVEFILE_WRITE_THROUGH returns only once it is on the disk.
+
+namespace {
+
+// Opens the existing file at wide for writing, sharing it with everyone: INVALID_HANDLE_VALUE
+// when it cannot be.
+HANDLE open_existing(const wide_path& wide) {
+    return CreateFileW(wide.data(), GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The replacement's own name beside target.
+bool beside(const wide_path& target, wide_path& temp) {
+    std::wstring_view t = target.data();
+    std::size_t keep = t.find_last_of(L"\\/:");
+    keep = keep == std::wstring_view::npos ? 0 : keep + 1;
+    if (keep + replacement_name.size() >= temp.size()) {
+        return false;
+    }
+    t.copy(temp.data(), keep);
+    replacement_name.copy(temp.data() + keep, replacement_name.size());
+    temp[keep + replacement_name.size()] = L'\0';
+    return true;
+}
+
+// Opens the file at path as written for its upkeep: INVALID_HANDLE_VALUE when nothing is
+// there, or it is no file on a disk, or it cannot be opened; missing says which.
+HANDLE open_regular(const char* path, bool& missing) {
+    wide_path wide{};
+    missing = false;
+    if (!widen_path(path, wide)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE h = open_existing(wide);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD why = GetLastError();
+        missing = why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND;
+        return h;
+    }
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        missing = true; // nothing there to cut or flush
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
+
+} // namespace
+
+file_status sys_replace(const char* path, const char* data, std::size_t size) {
+    wide_path wide{};
+    if (!widen_path(path, wide)) {
+        return file_status::open_failed;
+    }
+    // What stands there decides: a file is replaced, a device written in place, and a missing
+    // name created. The file replaced is the one an open reaches, by the name it has there,
+    // behind any symbolic link to it, so that the link stays and the case of its name too.
+    wide_path target = wide;
+    HANDLE h = open_existing(wide);
+    if (h != INVALID_HANDLE_VALUE) {
+        DWORD type = GetFileType(h);
+        if (type == FILE_TYPE_CHAR) {
+            bool ok = write_handle(h, data, size);
+            ok = CloseHandle(h) != 0 && ok;
+            return ok ? file_status::ok : file_status::io_failed;
+        }
+        DWORD len = GetFinalPathNameByHandleW(h, target.data(), static_cast<DWORD>(target.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        CloseHandle(h);
+        if (type != FILE_TYPE_DISK) {
+            return file_status::open_failed;
+        }
+        if (len == 0 || len >= target.size()) {
+            target = wide;
+        }
+    } else if (DWORD why = GetLastError(); why != ERROR_FILE_NOT_FOUND) {
+        return file_status::open_failed;
+    }
+    wide_path temp{};
+    if (!beside(target, temp)) {
+        return file_status::open_failed;
+    }
+    HANDLE out = CreateFileW(temp.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        return file_status::open_failed;
+    }
+    bool ok = write_handle(out, data, size) && FlushFileBuffers(out) != 0;
+    ok = CloseHandle(out) != 0 && ok;
+    ok = ok && MoveFileExW(temp.data(), target.data(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok) {
+        DeleteFileW(temp.data());
+        return file_status::io_failed;
+    }
+    return file_status::ok;
+}
+
+bool sys_cut(const char* path, std::uint64_t size) {
+    bool missing = false;
+    HANDLE h = open_regular(path, missing);
+    if (h == INVALID_HANDLE_VALUE) {
+        return missing;
+    }
+    LARGE_INTEGER now{};
+    bool ok = GetFileSizeEx(h, &now) != 0;
+    if (ok && static_cast<std::uint64_t>(now.QuadPart) > size) {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(size);
+        ok = SetFilePointerEx(h, at, nullptr, FILE_BEGIN) != 0 && SetEndOfFile(h) != 0 &&
+             FlushFileBuffers(h) != 0;
+    }
+    return CloseHandle(h) != 0 && ok;
+}
+
+bool sys_flush_file(const char* path) {
+    bool missing = false;
+    HANDLE h = open_regular(path, missing);
+    if (h == INVALID_HANDLE_VALUE) {
+        return missing;
+    }
+    bool ok = FlushFileBuffers(h) != 0;
+    return CloseHandle(h) != 0 && ok;
+}
+
+bool sys_remove(const char* path) {
+    wide_path wide{};
+    if (!widen_path(path, wide)) {
+        return false;
+    }
+    return DeleteFileW(wide.data()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+// A write to a pipe whose reader has gone fails on Windows, and no signal ends the process.
+void survive_failed_writes() {}

@@ -14,9 +14,9 @@ text_reader::~text_reader() {
     close();
 }
 
-bool text_reader::open(const char* path) {
+bool text_reader::open(const char* path, read_kind kind) {
     close();
-    int fd = sys_open_read(path);
+    int fd = sys_open_read(path, kind);
     if (fd < 0) {
         return false;
     }
@@ -172,6 +172,14 @@ void text_writer::repeat(char byte, std::size_t count) {
     }
 }
 
+bool text_writer::sync() {
+    flush();
+    if (!failed_ && !sys_flush(fd_)) {
+        failed_ = true;
+    }
+    return !failed_;
+}
+
 bool text_writer::close() {
     if (fd_ < 0) {
         return true;
@@ -182,6 +190,20 @@ bool text_writer::close() {
     return ok;
 }
 
+file_status text_writer::replace(const char* path, std::string_view text) {
+    close();
+    failed_ = false;
+    len_ = 0;
+    // With no file open, a buffer that fills fails, and the text is not written at all.
+    write(text);
+    if (failed_) {
+        return file_status::io_failed;
+    }
+    file_status s = sys_replace(path, buffer_.data(), len_);
+    len_ = 0;
+    return s;
+}
+
 file_status write_text_file(const char* path, text_writer::mode m, std::string_view text) {
     text_writer out;
     if (!out.open(path, m)) {
@@ -189,4 +211,9 @@ file_status write_text_file(const char* path, text_writer::mode m, std::string_v
     }
     out.write(text);
     return out.close() ? file_status::ok : file_status::io_failed;
+}
+
+file_status replace_text_file(const char* path, std::string_view text) {
+    text_writer out;
+    return out.replace(path, text);
 }

@@ -4,6 +4,7 @@
 // stops for good at the first Ctrl-Z. Buffers are fixed, so memory does not grow with a file.
 
 #include "byte_mask.h"
+#include "sys_file.h"
 
 #include <array>
 #include <bit>
@@ -11,10 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-/// How one file fared: a failed open is what the console reports, the rest only the exit status.
-enum class file_status { ok, open_failed, io_failed };
-
-/// A file opened with "r". An open of a missing file or of a directory fails.
+/// A file opened with "r". An open of a missing file, of a directory or of a device fails.
 class text_reader {
   public:
     text_reader() = default;
@@ -22,8 +20,9 @@ class text_reader {
     text_reader& operator=(const text_reader&) = delete;
     ~text_reader();
 
-    /// Opens path for reading; false when it is missing, unreadable or a directory.
-    bool open(const char* path);
+    /// Opens path for reading; false when it is missing, unreadable or not of kind. A daily log
+    /// may come through a named pipe, a control file never.
+    bool open(const char* path, read_kind kind = read_kind::file_or_pipe);
     bool is_open() const { return fd_ >= 0; }
     /// Delivers up to limit characters into out, stopping after a line end, which is kept as
     /// '\n'. Returns the number delivered; 0 means the data is over (or a read failed).
@@ -172,8 +171,14 @@ class text_writer {
     void write(std::string_view text);
     /// Writes one byte count times, for the speed bars.
     void repeat(char byte, std::size_t count);
+    /// Writes what is queued and flushes the file to the disk; false when any write or the
+    /// flush failed.
+    bool sync();
     /// Writes what is queued and closes; false when any write or the close failed.
     bool close();
+    /// Replaces the file at path, taken as written, whole with text (sys_replace), which must
+    /// fit the buffer, as the control files do.
+    file_status replace(const char* path, std::string_view text);
 
   private:
     void put(char byte) {
@@ -201,3 +206,5 @@ class text_writer {
 
 /// Opens, writes and closes in one step: the common shape of every small output file.
 file_status write_text_file(const char* path, text_writer::mode m, std::string_view text);
+/// text_writer::replace in one step.
+file_status replace_text_file(const char* path, std::string_view text);

@@ -124,11 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         console con(null_fd);
         path_buffer logfile{};
         name_buffer filename{};
-        read_log_directory(con, logfile);
+        read_log_directory(con, logfile, config_file);
         fuzz::check(terminated(logfile), "the directory text is zero-terminated");
         fuzz::check(std::string_view(logfile.data()) == dir,
                     "the directory text is what the file holds");
-        read_daily_log_name(con, filename);
+        report_daily_log_name(con, load_daily_log_name(filename));
         fuzz::check(terminated(filename), "the name is zero-terminated");
         fuzz::check(std::string_view(filename.data()) == name, "the name is what the file holds");
 

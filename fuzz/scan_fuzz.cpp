@@ -247,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         console con(fd);
         text_reader in;
         fuzz::check(in.open(log_path), "the log opens");
-        ok = scan_daily_log(con, in, t);
+        ok = scan_daily_log(con, in, t) == entries_status::written;
         fuzz::check(in.close(), "the log closes");
         con.flush();
         sys_close(fd);

@@ -8,6 +8,8 @@
 #include "console.h"
 #include "console_input.h"
 #include "control.h"
+#include "dos_path.h"
+#include "sys_file.h"
 #include "text_file.h"
 
 #include <array>
@@ -38,12 +40,23 @@ constexpr std::string_view where_prompt = "Where Are Your Log Files Located?\n";
 constexpr std::string_view backslash_prompt = "\tPlease **Include** The Trailing Backslash\n\n";
 constexpr std::string_view too_long_message = "ERROR! Log directory longer than 79 characters\n";
 constexpr std::string_view read_failed_message = "ERROR! reading the log directory\n";
+constexpr std::string_view no_answer_message =
+    "ERROR! No log directory typed before the end of input\n";
+constexpr std::string_view nul_message = "ERROR! Log directory holds a NUL byte\n";
 constexpr std::string_view run_going_on = "ERROR! tarvick is running in this directory\n";
-constexpr std::string_view config_create_failed = "ERROR! opening tarvick.cfg";
 constexpr std::string_view getting_date = "Getting Current Date\n";
 constexpr std::string_view writing_date = "Writing Date Semaphore File\n";
-constexpr std::string_view date_create_failed = "ERROR! opening date.now";
 constexpr std::string_view complete = "Configuration Complete\n\n\n";
+
+// What the console says when a file cannot be created, and when it cannot be written whole.
+struct store_messages {
+    std::string_view open_failed;
+    std::string_view write_failed;
+};
+
+constexpr store_messages config_messages = {"ERROR! opening tarvick.cfg\n",
+                                            "ERROR! writing tarvick.cfg\n"};
+constexpr store_messages date_messages = {"ERROR! opening date.now\n", "ERROR! writing date.now\n"};
 
 // The directory text as typed: as much as tarvick reads back from tarvick.cfg, and a zero.
 using directory_buffer = std::array<char, directory_max + 1>;
@@ -58,9 +71,18 @@ bool ask_log_directory(console& con, directory_buffer& logfile) {
     con.flush();
     switch (read_answer(logfile)) {
     case answer_status::ok:
+        // An input that ends before any answer is no answer: an empty tarvick.cfg would send
+        // every run looking for its log in the board's own directory.
+        if (logfile[0] == '\0') {
+            con.print(no_answer_message);
+            return false;
+        }
         return true;
     case answer_status::too_long:
         con.print(too_long_message);
+        return false;
+    case answer_status::holds_nul:
+        con.print(nul_message);
         return false;
     case answer_status::read_failed:
         con.print(read_failed_message);
@@ -69,25 +91,20 @@ bool ask_log_directory(console& con, directory_buffer& logfile) {
     return false;
 }
 
-// Writes tarvick.cfg; a failed create is reported, and the setup goes on to the date.
-bool store_log_directory(console& con, const directory_buffer& logfile) {
-    file_status s = write_log_directory(logfile.data());
-    if (s == file_status::open_failed) {
-        con.print(config_create_failed);
+// Says how a store of one file went; true when it was stored whole.
+bool report_store(console& con, file_status s, const store_messages& messages) {
+    if (s != file_status::ok) {
+        con.print(s == file_status::open_failed ? messages.open_failed : messages.write_failed);
     }
     return s == file_status::ok;
 }
 
 // Writes the first date.now, naming the daily log of today.
-bool store_date(console& con) {
+bool store_date(console& con, const char* path) {
     con.print(getting_date);
     ddate today = local_date();
     con.print(writing_date);
-    file_status s = write_date_semaphore(today);
-    if (s == file_status::open_failed) {
-        con.print(date_create_failed);
-    }
-    return s == file_status::ok;
+    return report_store(con, write_date_semaphore(today, path), date_messages);
 }
 
 } // namespace
@@ -101,6 +118,7 @@ int main(int argc, char** argv) {
         return *status;
     }
     console con;
+    survive_failed_writes();
     directory_buffer logfile{};
     if (!ask_log_directory(con, logfile)) {
         con.flush();
@@ -115,9 +133,17 @@ int main(int argc, char** argv) {
         con.flush();
         return 1;
     }
-    bool ok = store_log_directory(con, logfile);
-    ok &= store_date(con);
+    // Each file is replaced whole, under the name the board gives it, and a setup that could
+    // not store one stops there: the rest of the old setup stays as it was.
+    const char* const names[] = {config_file, date_file};
+    std::array<found_name, 2> found;
+    dos_match_names(names, found);
+    if (!report_store(con, write_log_directory(logfile.data(), found[0].name.data()),
+                      config_messages) ||
+        !store_date(con, found[1].name.data())) {
+        con.flush();
+        return 1;
+    }
     con.print(complete);
-    ok &= con.flush();
-    return ok ? 0 : 1;
+    return con.flush() ? 0 : 1;
 }

@@ -12,41 +12,41 @@
 namespace {
 
 struct bulletin {
-    const char* path;
     std::string_view title;
     std::string_view create_failed; // the message when emptying it fails before the scan
     std::string_view append_failed; // the message when completing it fails after the scan
+    std::string_view write_failed;  // the message when a write of it fails, before or after
 };
 
 constexpr bulletin new_users = {
-    bulletin_files[0],
     "\001h\001y@BBS@ Would Like To Welcome These New People:\n\001n",
     "ERROR! Opening newuser.asc\a",
     "ERROR! opening newuser.asc\a",
+    "ERROR! writing newuser.asc\a",
 };
 constexpr bulletin speeds = {
-    bulletin_files[1],
     "\001h\001y@BBS@'s Connect Speeds\n\001n",
     "ERROR! Opening connect.asc\a",
     "ERROR! opening connect.asc\a",
+    "ERROR! writing connect.asc\a",
 };
 constexpr bulletin messages = {
-    bulletin_files[2],
     "\001h\001y@BBS@'s Message Statistics For Yesterday\n\001n",
     "ERROR! Opening message.asc\a",
     "ERROR! opening message.asc\a",
+    "ERROR! writing message.asc\a",
 };
 constexpr bulletin files = {
-    bulletin_files[3],
     "\001h\001y@BBS@'s File Statistics For Yesterday\n\001n",
     "ERROR! Opening file.asc\a",
     "ERROR! opening file.asc\a",
+    "ERROR! writing file.asc\a",
 };
 constexpr bulletin times = {
-    bulletin_files[4],
     "\001h\001yYesterday's Time Statistics For @BBS@\n\001n",
     "ERROR! Opening time.asc\a",
     "ERROR! opening Time.asc\a",
+    "ERROR! writing time.asc\a",
 };
 
 constexpr std::string_view header_mark = "\001c\xB3\n";
@@ -187,26 +187,37 @@ void write_times(text_writer& out, const run_tallies& t) {
     write_rule(out);
 }
 
-// Opens one bulletin with m, reports a failed open with message, and lets fill write the
-// body; false when the open, a write or the close failed.
+// The bulletins in the order of bulletin_paths.
+constexpr std::array<const bulletin*, 5> in_order = {&new_users, &speeds, &messages, &files,
+                                                     &times};
+
+// Opens one bulletin with m, reports a failed open with b's message for it, and lets fill
+// write the body, which reaches the disk when durable asks for it; false when the open, a
+// write, the flush or the close failed, a failure after the open reported as b's write failure.
 template <typename Fill>
-bool write_bulletin(console& con, const char* path, text_writer::mode m, std::string_view message,
-                    Fill fill) {
+bool write_bulletin(console& con, const char* path, text_writer::mode m, const bulletin& b,
+                    bool durable, Fill fill) {
     text_writer out;
     if (!out.open(path, m)) {
-        con.print(message);
+        con.print(m == text_writer::mode::create ? b.create_failed : b.append_failed);
         return false;
     }
     fill(out);
-    return out.close();
+    bool ok = !durable || out.sync();
+    ok = out.close() && ok;
+    if (!ok) {
+        con.print(b.write_failed);
+    }
+    return ok;
 }
 
 } // namespace
 
-bool create_bulletins(console& con) {
+bool create_bulletins(console& con, const bulletin_paths& paths) {
     bool ok = true;
-    for (const bulletin* b : {&new_users, &speeds, &messages, &files, &times}) {
-        ok &= write_bulletin(con, b->path, text_writer::mode::create, b->create_failed,
+    for (std::size_t i = 0; i < in_order.size(); ++i) {
+        const bulletin* b = in_order[i];
+        ok &= write_bulletin(con, paths[i], text_writer::mode::create, *b, false,
                              [b](text_writer& out) {
                                  out.write(b->title);
                                  out.write(header_mark);
@@ -215,22 +226,17 @@ bool create_bulletins(console& con) {
     return ok;
 }
 
-bool write_final_sections(console& con, const run_tallies& t) {
+bool write_final_sections(console& con, const run_tallies& t, const bulletin_paths& paths) {
     using section = void (*)(text_writer&, const run_tallies&);
-    struct step {
-        const bulletin* b;
-        section write;
-    };
-    const step steps[] = {{&new_users, write_new_users},
-                          {&speeds, write_speeds},
-                          {&messages, write_messages},
-                          {&files, write_files},
-                          {&times, write_times}};
+    // Each bulletin is done once its final section is on the disk: the run counts as done
+    // only after all of them are.
+    const std::array<section, 5> sections = {write_new_users, write_speeds, write_messages,
+                                             write_files, write_times};
     bool ok = true;
-    for (const auto& s : steps) {
-        ok &= write_bulletin(con, s.b->path, text_writer::mode::append, s.b->append_failed,
+    for (std::size_t i = 0; i < in_order.size(); ++i) {
+        ok &= write_bulletin(con, paths[i], text_writer::mode::append, *in_order[i], true,
                              [&](text_writer& out) {
-                                 s.write(out, t);
+                                 sections[i](out, t);
                                  out.write(signature);
                              });
     }

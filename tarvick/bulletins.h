@@ -7,12 +7,17 @@
 
 #include <array>
 
-/// The five bulletin files, in the order a run writes them.
-inline constexpr std::array<const char*, 5> bulletin_files = {
-    "newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc"};
+/// The names of the five bulletin files, in the order a run writes them.
+using bulletin_paths = std::array<const char*, 5>;
 
-/// Empties the five bulletin files and writes their title lines and header marks; false when
-/// any of them failed (each failed open is reported on the console).
-bool create_bulletins(console& con);
-/// Appends the final section of each bulletin file; false when any of them failed.
-bool write_final_sections(console& con, const run_tallies& t);
+/// The five bulletin files as the run names them.
+inline constexpr bulletin_paths bulletin_files = {"newuser.asc", "connect.asc", "message.asc",
+                                                  "file.asc", "time.asc"};
+
+/// Empties the five bulletin files at paths and writes their title lines and header marks;
+/// false when any of them failed (each failed open or write is reported on the console).
+bool create_bulletins(console& con, const bulletin_paths& paths = bulletin_files);
+/// Appends the final section of each bulletin file at paths and flushes it to the disk; false
+/// when any of them failed (each failed open or write is reported on the console).
+bool write_final_sections(console& con, const run_tallies& t,
+                          const bulletin_paths& paths = bulletin_files);

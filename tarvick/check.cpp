@@ -6,6 +6,7 @@
 #include "control.h"
 #include "dos_path.h"
 #include "file_probe.h"
+#include "journal.h"
 #include "log_figures.h"
 #include "scan.h"
 #include "text_file.h"
@@ -61,6 +62,14 @@ constexpr std::string_view not_writable = "cannot be written: ";
 constexpr std::string_view rewritable = "can be rewritten\n";
 constexpr std::string_view not_rewritable = "cannot be rewritten: ";
 constexpr std::string_view line_end = "\n";
+constexpr std::string_view no_file = "not a file: a run opens no pipe or device in its place";
+constexpr std::string_view todays_log = "today's, still being written: a run now changes nothing\n";
+constexpr std::string_view log_pipe =
+    "a named pipe: a run reads what it delivers, so this does not\n";
+constexpr std::string_view record_found = "a run did not finish: the next run does ";
+constexpr std::string_view record_again = " again\n";
+constexpr std::string_view record_unreadable =
+    "no record a run can read: every run stops until it is removed\n";
 constexpr std::string_view quote = "\"";
 constexpr std::string_view hold_label = "This directory";
 constexpr std::string_view held_now = "held by a run going on now; another would stop at once\n";
@@ -124,12 +133,17 @@ void print_count(console& con, std::uint64_t n, std::string_view one, std::strin
     con.print(n == 1 ? one : many);
 }
 
-// Prints why an open failed, as the system puts it, and what then, then ends the line.
+// Prints why an open fails: as the system puts it, or that the run takes no such file.
+void print_reason(console& con, int why) {
+    con.print(why == not_a_file ? no_file : std::string_view(std::strerror(why)));
+}
+
+// Prints why an open failed and what then, then ends the line.
 void print_open_failed(console& con, int why, std::string_view then = {}) {
     con.print(cannot_open);
     if (why != 0) {
         con.print(reason);
-        con.print(std::strerror(why));
+        print_reason(con, why);
     }
     con.print(then);
     con.print(line_end);
@@ -154,7 +168,7 @@ bool report_control_file(console& con, const char* name, file_status s, std::str
     report_dos_match(con, name, name);
     print_label(con, name);
     if (s == file_status::open_failed) {
-        int why = read_probe(name);
+        int why = read_probe(name, read_kind::file);
         print_open_failed(con, why, why == ENOENT ? missing : std::string_view());
     } else {
         con.print(s == file_status::ok ? read_ok : read_failed);
@@ -220,9 +234,13 @@ void report_tonight(console& con, const char* path) {
 bool report_daily_log(console& con, const char* path) {
     report_dos_match(con, log_label, path);
     print_label(con, log_label);
+    if (is_named_pipe(path)) {
+        con.print(log_pipe);
+        return true;
+    }
     text_reader log;
     if (!log.open(path)) {
-        print_open_failed(con, read_probe(path));
+        print_open_failed(con, read_probe(path, read_kind::file_or_pipe));
         return false;
     }
     std::uint64_t lines = 0;
@@ -279,9 +297,10 @@ bool report_log_not_yet(console& con, const path_buffer& directory, log_join joi
     std::string_view dir = directory.data();
     const bool in_directory =
         join == log_join::separator ||
-        (join == log_join::direct && (dir.empty() || read_probe(directory.data()) == EISDIR));
-    if (read_probe(path) != ENOENT || !in_directory ||
-        std::strcmp(filename.data(), daily_log_name(local_date()).data()) != 0) {
+        (join == log_join::direct &&
+         (dir.empty() || read_probe(directory.data(), read_kind::file_or_pipe) == EISDIR));
+    if (read_probe(path, read_kind::file_or_pipe) != ENOENT || !in_directory ||
+        !is_todays_log(filename)) {
         return false;
     }
     print_label(con, log_label);
@@ -289,19 +308,49 @@ bool report_log_not_yet(console& con, const path_buffer& directory, log_join joi
     return true;
 }
 
-// Says whether path could be opened for writing now; true when it could.
-bool report_writable(console& con, const char* path, std::string_view yes, std::string_view no) {
-    report_dos_match(con, path, path);
-    print_label(con, path);
-    int why = write_probe(path);
+// Prints the answer why of a probe of the file named label for writing; true when it passed.
+bool print_writable(console& con, const char* label, int why, std::string_view yes,
+                    std::string_view no) {
+    print_label(con, label);
     if (why == 0) {
         con.print(yes);
         return true;
     }
     con.print(no);
-    con.print(std::strerror(why));
+    print_reason(con, why);
     con.print(line_end);
     return false;
+}
+
+// Says whether path could be written now, as probe finds; true when it could.
+bool report_writable(console& con, const char* path, std::string_view yes, std::string_view no,
+                     int (*probe)(const char*) = write_probe) {
+    report_dos_match(con, path, path);
+    return print_writable(con, path, probe(path), yes, no);
+}
+
+// Says what the record of an unfinished night holds, s as a look for it found, silent when
+// there is none. False when the record stops every run.
+bool report_record(console& con, record_status s, const night_record& night) {
+    if (s == record_status::none) {
+        return true;
+    }
+    print_label(con, journal_file);
+    if (s == record_status::unreadable) {
+        con.print(record_unreadable);
+        return false;
+    }
+    con.print(record_found);
+    print_quoted(con, night.log.data());
+    con.print(record_again);
+    return true;
+}
+
+// Says when the record of a night could not be written, which stops a run before it begins;
+// silent when it could.
+bool report_record_writable(console& con, const found_name& at) {
+    int why = at.exists ? 0 : replace_probe(at.name.data());
+    return why == 0 || print_writable(con, at.name.data(), why, writable, not_writable);
 }
 
 // Says when a run holds the directory, or that it cannot tell; silent when none does. False
@@ -324,6 +373,15 @@ bool check_board(console& con) {
     const path_buffer directory = logfile;
     name_buffer filename{};
     const file_status date = load_daily_log_name(filename);
+    // The record of a night that did not finish, where a run looks for it: the run then does
+    // that night again, whatever date.now says.
+    const found_name record = own_name(journal_file);
+    night_record night;
+    const record_status recorded = read_night_record(record, night);
+    const bool redo = recorded == record_status::found;
+    if (redo) {
+        filename = night.log;
+    }
     const log_join join = join_daily_log_path(logfile, filename);
 
     bool ok = report_control_file(con, config_file, config, config_missing);
@@ -334,10 +392,15 @@ bool check_board(console& con) {
     report_join(con, join, directory, filename);
 
     ok &= report_control_file(con, date_file, date, date_missing);
+    ok &= report_record(con, recorded, night);
     print_label(con, log_label);
     print_quoted(con, logfile.data());
     con.print(line_end);
     const bool log_read = report_daily_log(con, logfile.data());
+    if (log_read && !redo && date == file_status::ok && is_todays_log(filename)) {
+        print_label(con, log_label);
+        con.print(todays_log);
+    }
     const bool log_pending =
         !log_read && report_log_not_yet(con, directory, join, filename, logfile.data());
     ok &= log_read || log_pending;
@@ -346,7 +409,8 @@ bool check_board(console& con) {
         ok &= report_writable(con, name, writable, not_writable);
     }
     ok &= report_writable(con, error_file, writable, not_writable);
-    ok &= report_writable(con, date_file, rewritable, not_rewritable);
+    ok &= report_writable(con, date_file, rewritable, not_rewritable, replace_probe);
+    ok &= report_record_writable(con, record);
     ok &= report_other_run(con);
     con.print(!ok ? not_all_found : log_pending ? all_found_tonight : all_found);
     return ok;

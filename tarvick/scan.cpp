@@ -1,6 +1,7 @@
 #include "scan.h"
 
 #include "log_line.h"
+#include "sys_file.h"
 
 #include <algorithm>
 #include <array>
@@ -13,10 +14,17 @@ namespace {
 
 constexpr std::string_view progress_mark = "\xFE";
 
-constexpr const char* new_user_file = "newuser.asc";
-constexpr std::string_view new_user_open_failed = "ERROR! opening newuser.asc\a";
-// The message keeps its long-standing wording, though the file is error.asc.
-constexpr std::string_view error_open_failed = "ERROR! opening allerror.asc\a";
+// What the console says when an entry file does not open, and when a write of it fails.
+struct entry_messages {
+    std::string_view open_failed;
+    std::string_view write_failed;
+};
+
+constexpr entry_messages new_user_messages = {"ERROR! opening newuser.asc\a",
+                                              "ERROR! writing newuser.asc\a"};
+// The open message keeps its long-standing wording, though the file is error.asc.
+constexpr entry_messages error_messages = {"ERROR! opening allerror.asc\a",
+                                           "ERROR! writing error.asc\a"};
 
 // A hex escape swallows every hex digit after it, so the codes \x01b and \x01c are split.
 constexpr std::string_view new_user_entry = "\x01n\x01"
@@ -61,43 +69,62 @@ std::string_view fill(entry_buffer& out, std::string_view tmpl,
 }
 
 // Appends one entry to path with its own open and close, so it is on disk before the next
-// log line is read; a failed open is reported with message.
-bool append_entry(console& con, const char* path, std::string_view message,
-                  std::string_view entry) {
+// log line is read; a failed open or write is reported with its message.
+file_status append_entry(console& con, const char* path, const entry_messages& messages,
+                         std::string_view entry) {
     file_status s = write_text_file(path, text_writer::mode::append, entry);
-    if (s == file_status::open_failed) {
-        con.print(message);
+    if (s != file_status::ok) {
+        con.print(s == file_status::open_failed ? messages.open_failed : messages.write_failed);
     }
-    return s == file_status::ok;
+    return s;
 }
 
-bool append_new_user_entry(console& con, std::string_view name) {
-    entry_buffer buf;
-    return append_entry(con, new_user_file, new_user_open_failed,
-                        fill(buf, new_user_entry, {}, name));
-}
-
-bool append_error_entry(console& con, tally line_number, tally error_number,
-                        std::string_view line) {
-    entry_buffer buf;
-    return append_entry(con, error_file, error_open_failed,
-                        fill(buf, error_entry, {line_number, error_number}, line));
-}
-
-// The daily run's sink: each entry appended to its file with its own open and close.
+// The daily run's sink: each entry appended to its file with its own open and close. An
+// error-list entry that is not written whole ends the writing: the run stops after the scan,
+// and the next run cuts the torn entry away and does the night again.
 class entry_files final : public scan_sink {
   public:
-    explicit entry_files(console& con) : con_(con) { marks = &con; }
+    entry_files(console& con, const entry_paths& at) : con_(con), at_(at) { marks = &con; }
 
-    bool new_user(std::string_view name) override { return append_new_user_entry(con_, name); }
+    bool new_user(std::string_view name) override {
+        if (torn_) {
+            return false;
+        }
+        entry_buffer buf;
+        return append_entry(con_, at_.new_users, new_user_messages,
+                            fill(buf, new_user_entry, {}, name)) == file_status::ok;
+    }
     bool error_line(tally line_number, tally error_number, std::string_view line) override {
-        return append_error_entry(con_, line_number, error_number, line);
+        if (torn_) {
+            return false;
+        }
+        entry_buffer buf;
+        file_status s = append_entry(con_, at_.errors, error_messages,
+                                     fill(buf, error_entry, {line_number, error_number}, line));
+        torn_ = s == file_status::io_failed;
+        appended_ = appended_ || s == file_status::ok;
+        return s == file_status::ok;
     }
     void unknown_speed(std::string_view /*word*/) override {}
     void logoff_line() override {}
 
+    // The scan's outcome, given whether every entry was kept; the error list, when this scan
+    // added to it, is flushed to the disk first.
+    entries_status finish(bool kept) {
+        if (!torn_ && appended_ && !sys_flush_file(at_.errors)) {
+            con_.print(error_messages.write_failed);
+            torn_ = true;
+        }
+        return torn_  ? entries_status::torn
+               : kept ? entries_status::written
+                      : entries_status::missed;
+    }
+
   private:
     console& con_;
+    entry_paths at_;
+    bool torn_ = false;
+    bool appended_ = false;
 };
 
 // What goes to the sink is rare, so it is kept out of the scan's loop, whose code stays small.
@@ -204,7 +231,9 @@ bool scan_log(text_reader& log, run_tallies& t, scan_sink& sink) {
     return sink.marks != nullptr ? scan_lines<true>(log, t, sink) : scan_lines<false>(log, t, sink);
 }
 
-bool scan_daily_log(console& con, text_reader& log, run_tallies& t) {
-    entry_files sink(con);
-    return scan_log(log, t, sink);
+entries_status scan_daily_log(console& con, text_reader& log, run_tallies& t,
+                              const entry_paths& at) {
+    entry_files sink(con, at);
+    bool kept = scan_log(log, t, sink);
+    return sink.finish(kept);
 }

@@ -10,6 +10,8 @@
 
 /// The error list, which every run appends to and none empties.
 inline constexpr const char* error_file = "error.asc";
+/// The bulletin that the new-user entries go to, between its title and its final section.
+inline constexpr const char* new_user_file = "newuser.asc";
 
 /// Where a scan hands on what it meets besides the tallies, at the moment its line is read: the
 /// daily run writes the entry files, a report or a dry run only counts. The scan never knows
@@ -41,7 +43,20 @@ class scan_sink {
 /// did not keep an entry.
 bool scan_log(text_reader& log, run_tallies& t, scan_sink& sink);
 
+/// Where the daily run's entries go: the names of newuser.asc and error.asc in the board.
+struct entry_paths {
+    const char* new_users = new_user_file;
+    const char* errors = error_file;
+};
+
+/// How the daily run's entries fared: all written; some not (an entry file that would not
+/// open, or a new-user entry not written whole), and the run goes on; or an error-list entry
+/// not written whole, or the error list not flushed to the disk, and the run must stop there.
+enum class entries_status { written, missed, torn };
+
 /// The daily run's scan: scan_log with the progress marks on con, each new-user entry appended
-/// to newuser.asc and each error-list entry to error.asc; false when an entry file could not
-/// be opened or written (each failed open is reported on the console).
-bool scan_daily_log(console& con, text_reader& log, run_tallies& t);
+/// to its file and each error-list entry to its own, and the error list flushed to the disk at
+/// the end. Each failed open or write is reported on the console; once an error-list entry is
+/// torn no more entries are written.
+entries_status scan_daily_log(console& con, text_reader& log, run_tallies& t,
+                              const entry_paths& at = {});

@@ -172,8 +172,9 @@ TEST(WindowsBoard, DriveLetterAndAccentedDirectory) {
     test::run_result setup = test::run_in(dir.path(), KESTRIN_BIN, typed + "\r\n");
     ASSERT_EQ(setup.status, 0) << setup.output;
     EXPECT_BYTES(typed, test::read_file(dir / "tarvick.cfg"));
-    const std::string name = test::read_file(dir / "date.now").substr(0, log_name_len);
-    test::write_file(logs_dir / name, "a!b\r\n");
+    // The night after a day the board logged.
+    test::write_file(dir / "date.now", "122494.log\r\n");
+    test::write_file(logs_dir / "122494.log", "a!b\r\n");
     test::run_result r = test::run_in(dir.path(), TARVICK_BIN);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_BYTES(typed, r.output);

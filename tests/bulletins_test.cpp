@@ -281,8 +281,8 @@ TEST(Bulletins, FailedOpensAreReportedAndTheRestIsWritten) {
     }
 }
 
-TEST(Bulletins, WriteOnAFullDiskFailsSilently) {
-    // Only a failed open has a message; a failed write shows in the result alone.
+TEST(Bulletins, WriteOnAFullDiskIsReported) {
+    // A failed write has its message, as a failed open has, and the other files are written.
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
     }
@@ -292,7 +292,8 @@ TEST(Bulletins, WriteOnAFullDiskFailsSilently) {
         captured_console out;
         EXPECT_FALSE(create_bulletins(out.con())) << full;
         EXPECT_FALSE(write_final_sections(out.con(), run_tallies{})) << full;
-        EXPECT_EQ(out.text(), "") << full;
+        const std::string message = std::string("ERROR! writing ") + full + "\a";
+        EXPECT_BYTES(message + message, out.text()) << full;
         for (const char* name : bulletin_names) {
             if (std::string_view(name) != full) {
                 EXPECT_BYTES(fixture(fs::path("empty_day") / name),
@@ -416,8 +417,12 @@ TEST(BulletinRun, FullDiskGivesExitStatusOne) {
     fs::create_symlink(test::full_device(), board / "connect.asc");
     test::run_result r = run_board(board, "");
     EXPECT_EQ(r.status, 1);
-    EXPECT_BYTES(std::string("logs/"), r.output);
+    // Standard output is no terminal here, so the screen clear between the two writes nothing.
+    EXPECT_BYTES(std::string("logs/ERROR! writing connect.asc\aERROR! writing connect.asc\a"),
+                 r.output);
     EXPECT_BYTES(fixture("empty_day/time.asc"), test::read_file(board / "time.asc"));
+    // The next night rebuilds the bulletin, so this night counts as done.
+    EXPECT_FALSE(fs::exists(board / "tarvick.jnl"));
 }
 
 } // namespace

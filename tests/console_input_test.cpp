@@ -71,11 +71,14 @@ TEST(ReadAnswer, TheRestOfTheLine) {
         {"small buffer too long", "abcd", 4, "abc", answer_status::too_long},
         {"no room at all", "a", 1, "", answer_status::too_long},
         {"answer past the first read", far, 80, "D:\\LOGS\\ x", answer_status::ok},
+        {"a NUL refused", std::string("/srv/l\0ogs/\n", 12), 80, "/srv/l",
+         answer_status::holds_nul},
+        {"a NUL first", std::string(" \0x\n", 4), 80, "", answer_status::holds_nul},
     };
     for (const auto& c : cases) {
         test::scratch_dir dir;
         test::write_file(dir / "in", c.input);
-        int fd = sys_open_read((dir / "in").string().c_str());
+        int fd = sys_open_read((dir / "in").string().c_str(), read_kind::file);
         ASSERT_GE(fd, 0);
         std::array<char, 80 + guard_len> buf{};
         buf.fill(guard);

@@ -62,7 +62,10 @@ cp "$board/ERROR.ASC" "$work/old_errors"
 # Set up again on Linux: kestrin rewrites TARVICK.CFG and DATE.NOW rather than adding twins.
 printf 'logs/\n' | (cd "$board" && "$kestrin") >/dev/null || fail "kestrin failed"
 [ "$(cat "$board/TARVICK.CFG")" = logs/ ] || fail "TARVICK.CFG holds $(cat "$board/TARVICK.CFG")"
-day=$(head -c 10 "$board/DATE.NOW")
+grep -qx '[0-9]\{6\}\.log'$'\r' "$board/DATE.NOW" || fail "DATE.NOW holds $(cat -v "$board/DATE.NOW")"
+# The night after a day the board logged: date.now names that day, and the run reads its log.
+day=122426.log
+printf '%s\r\n' "$day" >"$board/DATE.NOW"
 cp "$board/DATE.NOW" "$work/date_before"
 
 # The board writes the day in DOS, one echo a line, and the sysop sets the log directory

@@ -226,8 +226,10 @@ TEST(Driver, DateFileThatCannotBeRewritten) {
     EXPECT_TRUE(fs::is_directory(board / "date.now"));
 }
 
-TEST(Driver, FailedWriteGivesStatusOne) {
-    // The open succeeds, so there is no message; the full disk still shows in the status.
+TEST(Driver, DateFileThatCannotBeWrittenStopsTheRun) {
+    // A device in date.now's place is no date file to read, and is written in place, where the
+    // full disk fails the write: the run stops there, before the final sections, and keeps
+    // its record for the next run.
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
     }
@@ -237,8 +239,12 @@ TEST(Driver, FailedWriteGivesStatusOne) {
     fs::create_symlink(test::full_device(), board / "date.now");
     board_run r = run_tarvick(board);
     EXPECT_EQ(r.result.status, 1);
-    // /dev/full reads as zero bytes: the name is empty, and the bare directory text opens nothing.
-    EXPECT_BYTES(std::string("ERROR! opening log file\a"), r.result.output);
+    EXPECT_BYTES(std::string("ERROR! Opening Date File\aERROR! opening log file\a"
+                             "ERROR! writing date.now\a"),
+                 r.result.output);
+    EXPECT_TRUE(fs::is_symlink(board / "date.now"));
+    EXPECT_TRUE(fs::exists(board / "tarvick.jnl"));
+    EXPECT_EQ(test::read_file(board / "time.asc").find("Quillmox"), std::string::npos);
 }
 
 // A board as a sysop may leave it before asking: what the tarvick.cfg, date.now and daily log

@@ -142,23 +142,33 @@ bool every_lf_after_cr(std::string_view disk) {
 }
 
 TEST(Faults, FileOpensButItsInputOrOutputFails) {
-    // The open succeeds and every write, or the read, fails: no message, since only opens are
-    // reported, but the status says so, and every other file is complete. A daily log whose
-    // read fails at once counts as an empty day.
+    // The open succeeds and every write, or the read, fails. A bulletin that is not written
+    // says so and the run goes on, since the next night rebuilds it; an error-list entry that
+    // is not written stops the run there, date.now not advanced and its record kept, so that
+    // the next run does the night again and loses nothing. A daily log whose read fails at
+    // once counts as an empty day.
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write (/dev/full) or read (/proc/self/mem)";
     }
+    const std::string mark = "\xFE";
     const struct {
         const char* what;
         const char* file; // what is linked to the device; nullptr for the console
         const char* device;
+        std::string console; // of a run on day_log; empty for the clean run's
+        bool stops;
     } cases[] = {
-        {"full disk under time.asc", "time.asc", "/dev/full"},
-        {"full disk under newuser.asc", "newuser.asc", "/dev/full"},
-        {"full disk under error.asc", "error.asc", "/dev/full"},
-        {"console on a full disk", nullptr, "/dev/full"},
+        {"full disk under time.asc", "time.asc", "/dev/full",
+         "logs/ERROR! writing time.asc\a" + mark + "ERROR! writing time.asc\a", false},
+        {"full disk under newuser.asc", "newuser.asc", "/dev/full",
+         "logs/ERROR! writing newuser.asc\aERROR! writing newuser.asc\a" + mark +
+             "ERROR! writing newuser.asc\a",
+         false},
+        {"full disk under error.asc", "error.asc", "/dev/full",
+         "logs/ERROR! writing error.asc\a" + mark, true},
+        {"console on a full disk", nullptr, "/dev/full", "", false},
         // Reading a process's own memory at address 0 fails with EIO.
-        {"daily log whose read fails", "logs/122494.log", "/proc/self/mem"},
+        {"daily log whose read fails", "logs/122494.log", "/proc/self/mem", "", false},
     };
     board clean;
     outcome want = clean_run(clean, day_log);
@@ -183,9 +193,16 @@ TEST(Faults, FileOpensButItsInputOrOutputFails) {
             fs::create_symlink(c.device, b.dir / c.file);
             o = run(b);
             EXPECT_TRUE(fs::is_symlink(b.dir / c.file));
-            EXPECT_BYTES((log_fails ? want_empty : want).result.output, o.result.output);
+            EXPECT_BYTES(c.console.empty() ? (log_fails ? want_empty : want).result.output
+                                           : c.console,
+                         o.result.output);
         }
         EXPECT_EQ(o.result.status, 1);
+        EXPECT_EQ(fs::exists(b.dir / "tarvick.jnl"), c.stops);
+        if (c.stops) {
+            EXPECT_BYTES(std::string("122494.log\r\n"), b.file("date.now"));
+            continue;
+        }
         if (c.file == nullptr || log_fails) {
             expect_same_files(b, log_fails ? clean_empty : clean);
         } else {
@@ -535,9 +552,35 @@ TEST(Faults, TwoRunsStartedTogether) {
     EXPECT_EQ(names_in(clean), names_in(b));
 }
 
+TEST(Faults, CheckLeavesAPipedLogToTheRun) {
+    // A daily log that comes through a named pipe is not read by the dry run, which would wait
+    // for its writer and take what the run is to read; the run then reads it all.
+    board b;
+    const fs::path pipe = test::make_log_pipe(b.dir.path());
+    if (pipe.empty()) {
+        GTEST_SKIP() << "no pipe here can stand for a daily log";
+    }
+    test::scratch_dir io;
+    long check = test::start_program(b.dir.path(), TARVICK_BIN, {"--check"}, {.out = io / "check"});
+    EXPECT_EQ(test::wait_program_within(check, std::chrono::seconds(10)), 0);
+    const std::string said = test::from_console(test::read_file(io / "check"));
+    EXPECT_NE(said.find("Daily log:      a named pipe: a run reads what it delivers, so this "
+                        "does not\n"),
+              std::string::npos)
+        << said;
+    background_run night(b.dir.path(), io / "console");
+    ASSERT_GT(night.pid, 0);
+    EXPECT_TRUE(test::write_when_drained(pipe, {day_log}));
+    EXPECT_EQ(night.wait(), 0);
+    board clean;
+    clean_run(clean, day_log);
+    expect_same_files(b, clean);
+}
+
 TEST(Faults, RunKilledInTheMiddleOfAScan) {
     // The machine's watchdog kills a run that waits on its daily log. The system lets go of the
-    // directory with the process, so the next run takes it and does the whole day.
+    // directory with the process, and the next run finds the killed run's record: it cuts the
+    // entry that run added away and does its night again, whatever date.now says.
     board b;
     const fs::path pipe = test::make_log_pipe(b.dir.path());
     if (pipe.empty()) {
@@ -556,19 +599,89 @@ TEST(Faults, RunKilledInTheMiddleOfAScan) {
     EXPECT_NE(killed.wait(), 0);
     sys_close(fd);
 
-    // The log is a plain file again, named as the killed run found it.
+    // The log is a plain file again, named as the killed run found it; date.now names another.
     test::write_file(b.dir / "tarvick.cfg", "logs/");
-    test::write_file(b.dir / "date.now", "122494.log\r\n");
-    fs::remove(b.log());
-    outcome o = clean_run(b, day_log);
+    test::write_file(b.dir / "date.now", "010100.log\r\n");
+    std::error_code gone;
+    fs::remove(b.log(), gone);
+    test::write_file(b.dir / "logs" / pipe.filename(), day_log);
+    outcome o = run(b);
     EXPECT_EQ(o.result.status, 0);
     expect_date_advanced(b, o);
     board clean;
     EXPECT_BYTES(clean_run(clean, day_log).result.output, o.result.output);
-    expect_same_files(b, clean, {"error.asc"});
-    // The killed run's entry stays; the new run's follow it, numbered afresh.
-    EXPECT_BYTES(earlier_entries + first + clean.file("error.asc").substr(earlier_entries.size()),
-                 b.file("error.asc"));
+    expect_same_files(b, clean);
+    EXPECT_EQ(names_in(clean), names_in(b));
+}
+
+TEST(Faults, RecordOfAnUnfinishedNight) {
+    // A run died after it had torn an entry, emptied the bulletins and moved date.now on. The
+    // dry run names the night its record holds, and the next run does that night again: the
+    // board is that of one whole run.
+    board b;
+    test::write_file(b.log(), day_log);
+    test::write_file(b.dir / "error.asc", earlier_entries + "\x01r\x01hLine # 4\t\x01gErr");
+    test::write_file(b.dir / "tarvick.jnl",
+                     "122494.log\r\n" + std::to_string(earlier_entries.size()) + "\r\n");
+    test::write_file(b.dir / "date.now", "010100.log\r\n");
+    test::write_file(b.dir / "time.asc", "");
+    test::run_result check = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
+    EXPECT_EQ(check.status, 0);
+    for (const char* line : {"tarvick.jnl:    a run did not finish: the next run does "
+                             "\"122494.log\" again\n",
+                             "Daily log:      \"logs/122494.log\"\n"}) {
+        EXPECT_NE(check.output.find(line), std::string::npos) << check.output;
+    }
+    outcome o = run(b);
+    board clean;
+    outcome want = clean_run(clean, day_log);
+    EXPECT_EQ(o.result.status, 0);
+    EXPECT_BYTES(want.result.output, o.result.output);
+    expect_same_files(b, clean);
+    expect_date_advanced(b, o);
+    EXPECT_EQ(names_in(clean), names_in(b));
+
+    // A record that does not read as one stops every run before it changes anything: what the
+    // unfinished night did is not known, and a run could add its entries twice.
+    test::write_file(b.dir / "tarvick.jnl", "garbage");
+    const std::string before = test::tree_snapshot(b.dir.path());
+    test::run_result stopped = test::run_in(b.dir.path(), TARVICK_BIN);
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_BYTES(std::string("ERROR! reading tarvick.jnl\a"), stopped.output);
+    EXPECT_BYTES(before, test::tree_snapshot(b.dir.path()));
+    check = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.output.find("tarvick.jnl:    no record a run can read: every run stops until "
+                                "it is removed\n"),
+              std::string::npos)
+        << check.output;
+}
+
+TEST(Faults, SecondRunTheSameDayChangesNothing) {
+    // A timer and an old crontab line, or a test run in the afternoon: the first run named
+    // today's log in date.now, which the board is still writing. The second says so and changes
+    // no byte; the dry run says the same once that log is there.
+    board b;
+    outcome first = clean_run(b, day_log);
+    ASSERT_EQ(first.result.status, 0);
+    const std::string today = b.file("date.now").substr(0, 10);
+    test::write_file(b.dir / "logs" / today, day_log);
+    const std::string before = test::tree_snapshot(b.dir.path());
+    test::run_result second = test::run_in(b.dir.path(), TARVICK_BIN);
+    test::run_result check = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
+    if (today != daily_log_name(local_date()).data()) {
+        GTEST_SKIP() << "midnight passed between the runs";
+    }
+    EXPECT_EQ(second.status, 0);
+    EXPECT_BYTES(std::string("tarvick: the log of today is still being written; the bulletins "
+                             "of yesterday stand\n"),
+                 second.output);
+    EXPECT_BYTES(before, test::tree_snapshot(b.dir.path()));
+    EXPECT_EQ(check.status, 0);
+    EXPECT_NE(check.output.find("Daily log:      today's, still being written: a run now "
+                                "changes nothing\n"),
+              std::string::npos)
+        << check.output;
 }
 
 TEST(Faults, ConsoleOutgrowsItsBuffer) {

@@ -23,6 +23,7 @@ const std::string getting = "Getting Current Date\nWriting Date Semaphore File\n
 const std::string complete = "Configuration Complete\n\n\n";
 const std::string done = prompts + getting + complete;
 const std::string too_long = prompts + "ERROR! Log directory longer than 79 characters\n";
+const std::string no_answer = prompts + "ERROR! No log directory typed before the end of input\n";
 
 // What an earlier setup left behind.
 const std::string old_cfg = "C:\\OLD\\BOARD\\LOGS\\";
@@ -71,14 +72,16 @@ TEST(Kestrin, Setup) {
         {"79 characters whole", s79 + "\n", nullptr, s79, done, false, true, 0},
         {"80 characters refused", s80 + "\n", nullptr, std::nullopt, too_long, true, false, 1},
         {"80 characters, nothing there", s80, nullptr, std::nullopt, too_long, false, false, 1},
-        {"empty input", "", nullptr, "", done, false, true, 0},
-        {"only white space", " \n\n\t\r\n", nullptr, "", done, true, true, 0},
+        {"empty input", "", nullptr, std::nullopt, no_answer, false, false, 1},
+        {"only white space", " \n\n\t\r\n", nullptr, std::nullopt, no_answer, true, false, 1},
+        {"a NUL in the answer", std::string("/srv/l\0ogs/\n", 12), nullptr, std::nullopt,
+         prompts + "ERROR! Log directory holds a NUL byte\n", true, false, 1},
         {"second run replaces both", "/srv/bbs/logs/\n", nullptr, "/srv/bbs/logs/", done, true,
          true, 0},
         {"date.now cannot be created", "D:\\LOGS\\\n", "date.now", "D:\\LOGS\\",
-         prompts + getting + "ERROR! opening date.now" + complete, true, false, 1},
+         prompts + getting + "ERROR! opening date.now\n", true, false, 1},
         {"tarvick.cfg cannot be created", "D:\\LOGS\\\n", "tarvick.cfg", std::nullopt,
-         prompts + "ERROR! opening tarvick.cfg" + getting + complete, true, true, 1},
+         prompts + "ERROR! opening tarvick.cfg\n", true, false, 1},
     };
     for (const auto& c : cases) {
         test::scratch_dir dir;
@@ -150,8 +153,8 @@ TEST(Kestrin, ConsoleWriteFails) {
     EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after));
 }
 
-// A file whose open succeeds but whose write fails is a failed setup too; the other file is
-// still written, and there is no message, since only a failed open has one.
+// A file whose open succeeds but whose write fails is a failed setup too: it says so, and the
+// setup stops there, no "Configuration Complete" said. A device stays where it is.
 TEST(Kestrin, FileWriteFails) {
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
@@ -160,16 +163,15 @@ TEST(Kestrin, FileWriteFails) {
         SCOPED_TRACE(full);
         test::scratch_dir dir;
         std::filesystem::create_symlink(test::full_device(), dir / full);
-        const ddate before = local_date();
         test::run_result r = test::run_in(dir.path(), KESTRIN_BIN, "D:\\LOGS\\\n");
-        const ddate after = local_date();
         EXPECT_EQ(r.status, 1);
-        EXPECT_BYTES(done, r.output);
         EXPECT_TRUE(std::filesystem::is_symlink(dir / full));
         if (std::string_view(full) == "date.now") {
+            EXPECT_BYTES(prompts + getting + "ERROR! writing date.now\n", r.output);
             EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
         } else {
-            EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after));
+            EXPECT_BYTES(prompts + "ERROR! writing tarvick.cfg\n", r.output);
+            EXPECT_FALSE(std::filesystem::exists(dir / "date.now"));
         }
     }
 }
@@ -239,9 +241,10 @@ TEST(Kestrin, QuestionWaitsWithoutTheHold) {
     EXPECT_FALSE(std::filesystem::exists(dir / "date.now"));
 }
 
-// A fresh installation: the setup names the log directory and today's log, and the first
-// daily run finds that log there and processes it.
-TEST(Kestrin, FreshInstallationRuns) {
+// A fresh installation: the setup names the log directory and today's log, which the board is
+// still writing. A run on the setup day, as a sysop tries one, changes nothing and says so;
+// the first night's run reads that log (night_posix_test.cpp moves the clock a day on).
+TEST(Kestrin, FreshInstallationWaitsForTheNight) {
     test::scratch_dir dir;
     std::filesystem::create_directory(dir / "logs");
     const ddate before = local_date();
@@ -253,16 +256,16 @@ TEST(Kestrin, FreshInstallationRuns) {
     // The log of the setup day, under the name the setup stored.
     const std::string log_name = date.substr(0, log_name_len);
     test::write_file(dir / "logs" / log_name, "@ 12:00 a b c d e 2400bps x\r\nx!y\r\n");
-
-    const ddate run_before = local_date();
+    const std::string board = test::tree_snapshot(dir.path());
     test::run_result run = test::run_in(dir.path(), TARVICK_BIN);
-    const ddate run_after = local_date();
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), run_before, run_after));
-    // The error line, the second line of the log, shows that the log was found and read.
-    EXPECT_BYTES(std::string("\x01r\x01hLine # 2\t\x01gError #1\r\n\x01"
-                             "bx!y\r\n"),
-                 test::read_file(dir / "error.asc"));
+    if (date != semaphore(local_date())) {
+        GTEST_SKIP() << "midnight passed during the test";
+    }
+    EXPECT_EQ(run.status, 0);
+    EXPECT_BYTES(std::string("tarvick: the log of today is still being written; the bulletins "
+                             "of yesterday stand\n"),
+                 run.output);
+    EXPECT_BYTES(board, test::tree_snapshot(dir.path()));
 }
 
 } // namespace

@@ -119,14 +119,15 @@ run=()
 [ -f "$build/emulator" ] && mapfile -t run <"$build/emulator"
 [ "$("${run[@]}" "$bin/ascview" --version)" = "ascview $version" ] || fail "ascview --version is wrong"
 
-# A setup from empty input stores an empty log directory, so the first run looks for the log
-# of the setup day in the board's directory itself.
+# A setup names the log of the setup day, which the first night's run reads; here the board's
+# date.now is set a day back, for a run that reads the log of a day that is over.
 board=$work/board
-mkdir "$board"
-(cd "$board" && "${run[@]}" "$bin/kestrin" </dev/null >/dev/null) || fail "kestrin failed"
-[ -f "$board/tarvick.cfg" ] && [ ! -s "$board/tarvick.cfg" ] || fail "tarvick.cfg is not empty"
-log=$(head -c 10 "$board/date.now")
-: >"$board/$log"
+mkdir -p "$board/logs"
+(cd "$board" && "${run[@]}" "$bin/kestrin" <<<"logs/" >/dev/null) || fail "kestrin failed"
+[ "$(cat "$board/tarvick.cfg")" = logs/ ] || fail "tarvick.cfg holds $(cat "$board/tarvick.cfg")"
+[ "$(head -c 10 "$board/date.now")" = "$(date +%m%d%y).log" ] || fail "date.now names not today"
+printf '122494.log\r\n' >"$board/date.now"
+: >"$board/logs/122494.log"
 (cd "$board" && "${run[@]}" "$bin/tarvick" >/dev/null) || fail "tarvick failed"
 shown=$("${run[@]}" "$bin/ascview" --plain --board Nightowl "$board/connect.asc" | head -n 1)
 [ "$shown" = "Nightowl's Connect Speeds" ] || fail "ascview shows '$shown'"

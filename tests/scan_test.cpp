@@ -64,7 +64,7 @@ scan_outcome scan_log(std::string_view log,
         console con(fd);
         text_reader in;
         EXPECT_TRUE(in.open("daily.log"));
-        r.ok = scan_daily_log(con, in, r.t);
+        r.ok = scan_daily_log(con, in, r.t) == entries_status::written;
         con.flush();
         sys_close(fd);
     }

@@ -98,12 +98,15 @@ grep -qxF "$schtasks_line" <<<"$readme" && grep -qxF "$action_line" <<<"$readme"
 # The unpacked programs run where they are, under the build's wine.
 mapfile -t run <"$build/emulator"
 [ "$("${run[@]}" "$top/ascview.exe" --version)" = "ascview $version" ] || fail "ascview --version is wrong"
+# A setup names the log of the setup day, which the first night's run reads; here the board's
+# date.now is set a day back, for a run that reads the log of a day that is over.
 board=$work/board
-mkdir "$board"
-(cd "$board" && "${run[@]}" "$top/kestrin.exe" </dev/null >/dev/null) || fail "kestrin failed"
-[ -f "$board/tarvick.cfg" ] && [ ! -s "$board/tarvick.cfg" ] || fail "tarvick.cfg is not empty"
-log=$(head -c 10 "$board/date.now")
-: >"$board/$log"
+mkdir -p "$board/logs"
+(cd "$board" && "${run[@]}" "$top/kestrin.exe" <<<'logs\' >/dev/null) || fail "kestrin failed"
+[ "$(cat "$board/tarvick.cfg")" = 'logs\' ] || fail "tarvick.cfg holds $(cat "$board/tarvick.cfg")"
+[ "$(head -c 10 "$board/date.now")" = "$(date +%m%d%y).log" ] || fail "date.now names not today"
+printf '122494.log\r\n' >"$board/date.now"
+: >"$board/logs/122494.log"
 (cd "$board" && "${run[@]}" "$top/tarvick.exe" >/dev/null) || fail "tarvick failed"
 shown=$(cd "$board" && "${run[@]}" "$top/ascview.exe" --plain --board Nightowl connect.asc | head -n 1)
 [ "$shown" = "Nightowl's Connect Speeds" ] || fail "ascview shows '$shown'"
@@ -162,6 +165,7 @@ argument=$(sed 's/.* -Argument "\(.*\)" -WorkingDirectory .*/\1/' <<<"$action_li
 # here for want of its log directory, leaves 1 and what tarvick.exe /check found, in words.
 cp -r "$board" "$work/BBS Files"
 cp "$top/tarvick.exe" "$work/BBS Files/"
+printf '122494.log\r\n' >"$work/BBS Files/date.now"
 task=${task#cmd /c }
 printf '@%s\r\n' "${task//C:\\BBS Files/$(win "$work/BBS Files")}" >"$work/task.bat"
 (cd "$work/empty" && "${run[@]}" cmd /c "$(win "$work/task.bat")" >/dev/null) ||
@@ -169,7 +173,8 @@ printf '@%s\r\n' "${task//C:\\BBS Files/$(win "$work/BBS Files")}" >"$work/task.
 [ "$(head -c 10 "$work/BBS Files/date.now")" = "$(head -c 10 "$board/date.now")" ] &&
     [ -s "$work/BBS Files/connect.asc" ] || fail "the task's command left no run in the board"
 [ ! -e "$work/BBS Files/tarvick.txt" ] || fail "the task's command wrote tarvick.txt on a night that succeeded"
-printf 'LOGS\\' >"$work/BBS Files/tarvick.cfg"
+printf 'GONE\\' >"$work/BBS Files/tarvick.cfg"
+printf '122494.log\r\n' >"$work/BBS Files/date.now"
 status=0
 (cd "$work/empty" && "${run[@]}" cmd /c "$(win "$work/task.bat")" >/dev/null) || status=$?
 [ "$status" -eq 1 ] || fail "the task's command exited with $status on a night that failed"

@@ -1,0 +1,39 @@
+#pragma once
+// The record of a night's run in progress, which makes a run all or nothing. It is written
+// and flushed to the disk before the run's first change and removed once everything the run
+// wrote is on the disk: that removal is the moment the night counts as done. A run that finds
+// a record cuts error.asc back to the size it gives and does the night it names again, so
+// that a run killed anywhere, then any later run, leaves the files of one whole run.
+
+#include "control.h"
+#include "dos_path.h"
+#include "sys_file.h"
+
+#include <cstdint>
+
+/// The record's name in the board's directory: an 8.3 name, since a DOS board may share it.
+inline constexpr const char* journal_file = "tarvick.jnl";
+
+/// What a night needs to be done again whole: the daily log it scans, by the name date.now
+/// gave it, and the size error.asc had before the night's first entry.
+struct night_record {
+    name_buffer log{};
+    std::uint64_t errors_size = 0;
+};
+
+/// What a look for a record found.
+enum class record_status { none, found, unreadable };
+
+/// Reads the record at at, a night that did not finish, into r: none when nothing is there,
+/// unreadable when what is there cannot be read or is no record of this program's.
+record_status read_night_record(const found_name& at, night_record& r);
+/// Writes r at path, taken as written, whole and flushed to the disk.
+file_status write_night_record(const char* path, const night_record& r);
+/// Removes the record at path, and with it the night's last trace; false when it stays.
+bool remove_night_record(const char* path);
+
+/// The size of the error list at at, which a record keeps: 0 when there is none.
+std::uint64_t error_list_size(const found_name& at);
+/// Cuts the error list at at back to size bytes, the entries of an unfinished run taken away;
+/// false when that fails.
+bool cut_error_list(const found_name& at, std::uint64_t size);

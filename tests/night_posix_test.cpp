@@ -1,0 +1,581 @@
+// A night that survives anything, on POSIX, where the faults can be made for real: a run and a
+// setup killed at each of their file system calls in turn (strace's fault injection), a full
+// file system (a small tmpfs), a console whose reader goes away, a named pipe or a device in
+// the place of each board file, a directory that its user may write but not list, and the
+// first night after a setup (the clock moved a day on through TZ). Each run that follows must
+// leave the board as one whole run of its night leaves it.
+
+#include "clock.h"
+#include "control.h"
+#include "sys_file.h"
+
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/statvfs.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* strace_bin = "/usr/bin/strace";
+constexpr const char* setpriv_bin = "/usr/bin/setpriv";
+
+// The calls a run changes the disk with, and the opens and closes around them; a name that
+// this machine lacks is passed over.
+const std::string changing_calls = "openat,write,close,?rename,?renameat,?renameat2,fsync,"
+                                   "fdatasync,ftruncate,?unlink,?unlinkat,fchmod,fchown";
+
+const std::string earlier_entries = test::crlf("\x01r\x01hLine # 3\t\x01gError #1\n\x01"
+                                               "bq!earlier\n");
+const std::string day_log = test::crlf("@ 1 2 3 4 5 6 2400bps x\n"
+                                       "N 1 2 Jo Doe\n"
+                                       "N+ x\n"
+                                       "x!y\n"
+                                       "@- 1 2 30 4 5 6 7 8 9 10\n"
+                                       "b!z\n");
+const std::string log_of_today =
+    "tarvick: the log of today is still being written; the bulletins of yesterday stand\n";
+
+// A board as the night before left it: an error list with history and the old bulletins,
+// DOS names for two of its files unless plain_names, and date.now naming logs/122494.log.
+void lay_out_board(const fs::path& dir, std::string_view log = day_log, bool plain_names = false) {
+    test::write_file(dir / "tarvick.cfg", "logs/");
+    test::write_file(dir / (plain_names ? "date.now" : "DATE.NOW"), "122494.log\r\n");
+    test::write_file(dir / (plain_names ? "error.asc" : "ERROR.ASC"), earlier_entries);
+    for (const char* name : {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc"}) {
+        test::write_file(dir / name, std::string("yesterday's ") + name + "\r\n");
+    }
+    test::write_file(dir / "logs" / "122494.log", log);
+}
+
+// Every file under dir by its path inside it, with its bytes; a date file that names today's
+// log by today's name alone, so that boards of two runs on one day compare equal.
+std::map<std::string, std::string> files_of(const fs::path& dir) {
+    const std::string today = std::string(daily_log_name(local_date()).data()) + "\r\n";
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+        std::string name = e.path().lexically_relative(dir).string();
+        // A pipe is not read: it would wait for a writer.
+        std::string bytes = e.is_directory()      ? "<dir>"
+                            : e.is_regular_file() ? test::read_file(e.path())
+                                                  : "<not a file>";
+        files[name] = bytes == today ? "<today>" : bytes;
+    }
+    return files;
+}
+
+std::string listing(const std::map<std::string, std::string>& files) {
+    std::string all;
+    for (const auto& [name, bytes] : files) {
+        all += name + ": " + std::to_string(bytes.size()) + " bytes\n";
+    }
+    return all;
+}
+
+void expect_same_board(const std::map<std::string, std::string>& want, const fs::path& dir) {
+    std::map<std::string, std::string> got = files_of(dir);
+    EXPECT_EQ(listing(want), listing(got));
+    for (const auto& [name, bytes] : want) {
+        EXPECT_BYTES(bytes, got[name]) << name;
+    }
+}
+
+// The board of one whole run of the laid-out night.
+std::map<std::string, std::string> one_whole_run(std::string_view log = day_log,
+                                                 bool plain_names = false) {
+    test::scratch_dir dir;
+    lay_out_board(dir.path(), log, plain_names);
+    EXPECT_EQ(test::run_in(dir.path(), TARVICK_BIN).status, 0);
+    return files_of(dir.path());
+}
+
+// Why strace cannot kill a run here, or empty when it can.
+std::string why_no_strace() {
+    if (std::string_view(TEST_EMULATOR) != "") {
+        return "strace would trace the emulator, not the program";
+    }
+    if (access(strace_bin, X_OK) != 0) {
+        return "no strace here";
+    }
+    return {};
+}
+
+// The programs under strace: quiet, the sanitizers' leak check off (it cannot work under a
+// tracer), with the given filter and tampering.
+std::vector<std::string> strace_args(const std::string& trace_to, const std::string& calls,
+                                     const char* program) {
+    return {"-qq",  "-o", trace_to, "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=" + calls,
+            program};
+}
+
+// How often program, run in dir with input, makes each of the changing calls; empty when
+// strace could not trace it.
+std::map<std::string, int> count_calls(const fs::path& dir, const char* program,
+                                       std::string_view input) {
+    test::scratch_dir io;
+    test::write_file(io / "in", input);
+    const fs::path trace = io / "trace";
+    int status = test::wait_program(test::start_program(
+        dir, strace_bin, strace_args(trace.string(), changing_calls, program), {.in = io / "in"}));
+    std::map<std::string, int> counts;
+    if (status != 0) {
+        return counts;
+    }
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        std::size_t paren = line.find('(');
+        if (paren != std::string::npos && paren > 0 && line[0] >= 'a' && line[0] <= 'z') {
+            ++counts[line.substr(0, paren)];
+        }
+    }
+    return counts;
+}
+
+// Runs program in dir with input under strace, which kills it with SIGKILL as it makes its
+// nth call of name; whether it was killed.
+bool run_killed_at(const fs::path& dir, const char* program, std::string_view input,
+                   const std::string& name, int nth) {
+    test::scratch_dir io;
+    test::write_file(io / "in", input);
+    std::vector<std::string> args = strace_args("/dev/null", name, program);
+    args.insert(args.end() - 1,
+                {"-e", "inject=" + name + ":signal=SIGKILL:when=" + std::to_string(nth)});
+    long pid = test::start_program(dir, strace_bin, args, {.in = io / "in"});
+    return test::wait_program_within(pid, std::chrono::seconds(60)) != 0;
+}
+
+// For each of the changing calls that program, given input, makes on a board that lay_out
+// makes, in turn: a fresh board, program killed at that call, then after on what it left.
+// Empty, or why no program can be killed so here.
+std::string kill_at_every_call(const char* program, std::string_view input,
+                               const std::function<void(const fs::path&)>& lay_out,
+                               const std::function<void(const fs::path&)>& after) {
+    if (std::string why = why_no_strace(); !why.empty()) {
+        return why;
+    }
+    test::scratch_dir counted;
+    lay_out(counted.path());
+    const std::map<std::string, int> counts = count_calls(counted.path(), program, input);
+    if (counts.empty()) {
+        return "strace cannot trace a program here (no ptrace?)";
+    }
+    int calls = 0;
+    int killed = 0;
+    for (const auto& [name, count] : counts) {
+        for (int nth = 1; nth <= count; ++nth, ++calls) {
+            SCOPED_TRACE(name + " #" + std::to_string(nth));
+            test::scratch_dir dir;
+            lay_out(dir.path());
+            killed += run_killed_at(dir.path(), program, input, name, nth) ? 1 : 0;
+            after(dir.path());
+        }
+    }
+    // Every call of the count was reached and killed at, give or take the odd call that is
+    // made only sometimes.
+    EXPECT_GE(killed, calls - 2);
+    std::cout << "killed at " << killed << " of " << calls << " calls\n";
+    return {};
+}
+
+TEST(Night, RunKilledAtEveryCallThenRunAgain) {
+    // Killed before each of its opens, writes, closes, renames, flushes, cuts and removals in
+    // turn, then run again the same day: the board is always that of one whole run, and its
+    // date file never empty, never half.
+    const std::map<std::string, std::string> want = one_whole_run();
+    std::string why = kill_at_every_call(
+        TARVICK_BIN, "", [](const fs::path& dir) { lay_out_board(dir); },
+        [&](const fs::path& dir) {
+            const std::string date = files_of(dir)["DATE.NOW"];
+            EXPECT_TRUE(date == "122494.log\r\n" || date == "<today>") << date;
+            test::run_result again = test::run_in(dir, TARVICK_BIN);
+            EXPECT_EQ(again.status, 0) << again.output;
+            expect_same_board(want, dir);
+        });
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
+    }
+}
+
+TEST(Night, SetupKilledAtEveryCallThenRunAgain) {
+    // Each of kestrin's two files is the old one or the new one after a kill, never empty or
+    // half; a setup run again then leaves both new and nothing else.
+    const std::string old_cfg = "C:\\OLD\\LOGS\\";
+    const std::string old_date = "010100.log\r\n";
+    const std::string answer = "logs/\n";
+    const std::map<std::string, std::string> want = {{"tarvick.cfg", "logs/"},
+                                                     {"date.now", "<today>"}};
+    std::string why = kill_at_every_call(
+        KESTRIN_BIN, answer,
+        [&](const fs::path& dir) {
+            test::write_file(dir / "tarvick.cfg", old_cfg);
+            test::write_file(dir / "date.now", old_date);
+        },
+        [&](const fs::path& dir) {
+            std::map<std::string, std::string> files = files_of(dir);
+            EXPECT_TRUE(files["tarvick.cfg"] == old_cfg || files["tarvick.cfg"] == "logs/")
+                << files["tarvick.cfg"];
+            EXPECT_TRUE(files["date.now"] == old_date || files["date.now"] == "<today>")
+                << files["date.now"];
+            EXPECT_EQ(test::run_in(dir, KESTRIN_BIN, answer).status, 0);
+            expect_same_board(want, dir);
+        });
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
+    }
+}
+
+// A tmpfs of its own under a scratch directory, unmounted at the end: a disk that fills.
+class small_disk {
+  public:
+    small_disk() {
+        fs::create_directory(dir_ / "disk");
+        mounted_ = mount("tarvick-test", (dir_ / "disk").c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~small_disk() {
+        if (mounted_) {
+            umount2(path().c_str(), MNT_DETACH);
+        }
+    }
+    small_disk(const small_disk&) = delete;
+    small_disk& operator=(const small_disk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    fs::path path() const { return dir_ / "disk"; }
+
+    // Fills the disk with a file of its own but for room bytes.
+    void fill_but(std::size_t room) {
+        const fs::path filler = path() / "filler";
+        int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        off_t size = lseek(fd, 0, SEEK_END);
+        ASSERT_EQ(
+            ftruncate(fd, size > static_cast<off_t>(room) ? size - static_cast<off_t>(room) : 0),
+            0);
+        close(fd);
+    }
+    void make_room() { fs::remove(path() / "filler"); }
+
+  private:
+    test::scratch_dir dir_;
+    bool mounted_ = false;
+};
+
+// A day whose error lines outgrow a page or two of the disk.
+std::string day_of_errors(int errors) {
+    std::string log;
+    for (int i = 0; i < errors; ++i) {
+        log += "@ 1 2 3 4 5 6 2400bps x\nN 1 2 Caller " + std::to_string(i) + "\nN+ x\n" +
+               "!! 00:0" + std::to_string(i % 10) + " 1 Carrier lost on node " + std::to_string(i) +
+               "\n@- 1 2 30 4 5 6 7 8 9 10\n";
+    }
+    return test::crlf(log);
+}
+
+TEST(Night, FullDiskThenRoom) {
+    // With the disk full, or a page or two left, the run says what it could not write and keeps
+    // date.now; with room again, the next run leaves the board of one whole run: every error
+    // line in the list once, none lost, none doubled, no entry torn.
+    small_disk probe;
+    if (!probe.mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    }
+    const std::string log = day_of_errors(200);
+    const std::map<std::string, std::string> want = one_whole_run(log);
+    for (std::size_t room : {std::size_t{0}, std::size_t{4096}, std::size_t{8192}}) {
+        SCOPED_TRACE(std::to_string(room) + " bytes free");
+        small_disk disk;
+        lay_out_board(disk.path(), log);
+        disk.fill_but(room);
+        test::run_result full = test::run_in(disk.path(), TARVICK_BIN);
+        EXPECT_EQ(full.status, 1);
+        EXPECT_NE(full.output.find("ERROR! writing "), std::string::npos) << full.output;
+        EXPECT_BYTES(std::string("122494.log\r\n"), test::read_file(disk.path() / "DATE.NOW"));
+        EXPECT_TRUE(test::read_file(disk.path() / "ERROR.ASC").starts_with(earlier_entries));
+        disk.make_room();
+        test::run_result again = test::run_in(disk.path(), TARVICK_BIN);
+        EXPECT_EQ(again.status, 0) << again.output;
+        expect_same_board(want, disk.path());
+    }
+}
+
+TEST(Night, SetupOnAFullDisk) {
+    // No "Configuration Complete" when a file was not written, and the old setup stays whole.
+    small_disk disk;
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    }
+    test::write_file(disk.path() / "tarvick.cfg", "C:\\OLD\\LOGS\\");
+    test::write_file(disk.path() / "date.now", "010100.log\r\n");
+    disk.fill_but(0);
+    test::run_result r = test::run_in(disk.path(), KESTRIN_BIN, "logs/\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.output.ends_with("ERROR! writing tarvick.cfg\n")) << r.output;
+    EXPECT_BYTES(std::string("C:\\OLD\\LOGS\\"), test::read_file(disk.path() / "tarvick.cfg"));
+    EXPECT_BYTES(std::string("010100.log\r\n"), test::read_file(disk.path() / "date.now"));
+    EXPECT_FALSE(fs::exists(disk.path() / "tarvick.tmp"));
+}
+
+TEST(Night, ConsoleWhoseReaderGoesAway) {
+    // tarvick | head -c 1: the reader takes one byte and goes. The run writes every file, and
+    // says through its status that its console was lost.
+    std::string log;
+    for (int i = 0; i < 20000; ++i) {
+        log += "@- 1 2 30 4 5 6 7 8 9 10\r\n";
+    }
+    log += day_log;
+    const std::map<std::string, std::string> want = one_whole_run(log);
+    test::scratch_dir dir;
+    lay_out_board(dir.path(), log);
+    test::scratch_dir io;
+    ASSERT_TRUE(test::make_fifo(io / "console"));
+    long pid = test::start_program(dir.path(), TARVICK_BIN, {}, {.out = io / "console"});
+    ASSERT_GT(pid, 0);
+    int fd = open((io / "console").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(test::read_within(fd, 1), "l");
+    close(fd);
+    EXPECT_EQ(test::wait_program_within(pid, std::chrono::seconds(30)), 1);
+    expect_same_board(want, dir.path());
+}
+
+// Makes a named pipe with no writer, or a link to a device, at p.
+enum class stand_in { pipe, zero_device };
+
+bool place(const fs::path& p, stand_in what) {
+    fs::remove(p);
+    if (what == stand_in::pipe) {
+        return test::make_fifo(p);
+    }
+    fs::create_symlink("/dev/zero", p);
+    return true;
+}
+
+TEST(Night, PipeOrDeviceInAFilesPlace) {
+    // Nothing waits: a named pipe in a board file's place is an open that fails, with that
+    // file's message, and so is a device where a file is read; a device where a file is written
+    // takes the writes, as /dev/null does. The daily log may be a pipe, and is read.
+    const struct {
+        const char* file;
+        stand_in what;
+        int status;
+        const char* message; // a part of the console
+    } cases[] = {
+        {"tarvick.cfg", stand_in::pipe, 1, "ERROR! Opening tarvick.cfg\a"},
+        {"tarvick.cfg", stand_in::zero_device, 1, "ERROR! Opening tarvick.cfg\a"},
+        {"DATE.NOW", stand_in::pipe, 1, "ERROR! Opening Date File\a"},
+        {"DATE.NOW", stand_in::zero_device, 1, "ERROR! Opening Date File\a"},
+        {"newuser.asc", stand_in::pipe, 1, "ERROR! Opening newuser.asc\a"},
+        {"newuser.asc", stand_in::zero_device, 0, "logs/"},
+        {"time.asc", stand_in::pipe, 1, "ERROR! opening Time.asc\a"},
+        {"ERROR.ASC", stand_in::pipe, 1, "ERROR! opening allerror.asc\a"},
+        {"ERROR.ASC", stand_in::zero_device, 0, "logs/"},
+        {"tarvick.jnl", stand_in::pipe, 1, "ERROR! reading tarvick.jnl\a"},
+        {"tarvick.jnl", stand_in::zero_device, 1, "ERROR! reading tarvick.jnl\a"},
+        {"logs/122494.log", stand_in::zero_device, 1, "ERROR! opening log file\a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) +
+                     (c.what == stand_in::pipe ? " as a pipe" : " as /dev/zero"));
+        test::scratch_dir dir;
+        lay_out_board(dir.path());
+        ASSERT_TRUE(place(dir / c.file, c.what));
+        // The dry run finds what the run meets, without waiting either.
+        long check = test::start_program(dir.path(), TARVICK_BIN, {"--check"}, {});
+        EXPECT_EQ(test::wait_program_within(check, std::chrono::seconds(10)), c.status);
+        test::scratch_dir io;
+        long pid = test::start_program(dir.path(), TARVICK_BIN, {}, {.out = io / "console"});
+        EXPECT_EQ(test::wait_program_within(pid, std::chrono::seconds(10)), c.status);
+        std::string console = test::read_file(io / "console");
+        EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    }
+}
+
+TEST(Night, CheckProbesAsTheRunOpens) {
+    // The dry run does not call a file writable that the run's own open would fail on: a named
+    // pipe, or a link that leads into a directory that is not there.
+    test::scratch_dir dir;
+    lay_out_board(dir.path(), day_log, true);
+    ASSERT_TRUE(place(dir / "newuser.asc", stand_in::pipe));
+    fs::remove(dir / "error.asc");
+    fs::create_symlink(dir / "gone" / "error.asc", dir / "error.asc");
+    const std::string before = test::tree_snapshot(dir.path());
+    test::run_result r = test::run_args(dir.path(), TARVICK_BIN, {"--check"});
+    EXPECT_EQ(r.status, 1);
+    for (const char* line : {"newuser.asc:    cannot be written: not a file: a run opens no pipe "
+                             "or device in its place\n",
+                             "error.asc:      cannot be written: No such file or directory\n"}) {
+        EXPECT_NE(r.output.find(line), std::string::npos) << r.output;
+    }
+    EXPECT_BYTES(before, test::tree_snapshot(dir.path()));
+}
+
+// Runs program with args in dir as the user nobody, with its console on out.
+long start_as_nobody(const fs::path& dir, const fs::path& program, const fs::path& out,
+                     std::vector<std::string> args = {}) {
+    args.insert(args.begin(),
+                {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
+    return test::start_program(dir, setpriv_bin, args, {.out = out});
+}
+
+TEST(Night, DirectoryThatCannotBeListed) {
+    // A board's user may write and search the directory but not list it (mode 0333): the hold
+    // still keeps a second run out, and the run does its night as anywhere else. (No name can
+    // be found as DOS finds it there, so the board's names are those the run uses.)
+    if (geteuid() != 0 || access(setpriv_bin, X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv, to run as another user";
+    }
+    if (std::string_view(TEST_EMULATOR) != "") {
+        GTEST_SKIP() << "the emulator need not run as another user";
+    }
+    const std::map<std::string, std::string> want = one_whole_run(day_log, true);
+    test::scratch_dir top;
+    fs::permissions(top.path(), fs::perms::owner_all | fs::perms::group_exec |
+                                    fs::perms::others_exec | fs::perms::group_read |
+                                    fs::perms::others_read);
+    // A copy of the program that the other user may run, wherever the build tree is.
+    const fs::path program = top / "tarvick";
+    fs::copy_file(TARVICK_BIN, program);
+    const fs::path board = top / "board";
+    fs::create_directory(board);
+    lay_out_board(board, day_log, true);
+    fs::remove(board / "logs" / "122494.log");
+    ASSERT_TRUE(test::make_fifo(board / "logs" / "122494.log"));
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(board)) {
+        fs::permissions(e.path(), fs::perms::all);
+    }
+    fs::permissions(board, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                               fs::perms::group_exec | fs::perms::others_write |
+                               fs::perms::others_exec);
+    test::scratch_dir io;
+    long first = start_as_nobody(board, program, io / "first");
+    ASSERT_GT(first, 0);
+    int fd = test::open_fifo_writer(board / "logs" / "122494.log");
+    ASSERT_GE(fd, 0) << test::read_file(io / "first");
+    long second = start_as_nobody(board, program, io / "second");
+    EXPECT_EQ(test::wait_program_within(second, std::chrono::seconds(10)), 1);
+    EXPECT_BYTES(std::string("ERROR! tarvick is already running in this directory\a"),
+                 test::read_file(io / "second"));
+    EXPECT_TRUE(write_all(fd, day_log.data(), day_log.size()));
+    sys_close(fd);
+    EXPECT_EQ(test::wait_program_within(first, std::chrono::seconds(10)), 0);
+    fs::permissions(board, fs::perms::all);
+    std::map<std::string, std::string> files = files_of(board);
+    files["logs/122494.log"] = day_log; // the pipe, which delivered the log
+    EXPECT_EQ(listing(want), listing(files));
+    for (const auto& [name, bytes] : want) {
+        EXPECT_BYTES(bytes, files[name]) << name;
+    }
+}
+
+TEST(Night, DirectoryThatTakesNoNewFile) {
+    // Every file of the board may be written, but the directory takes no new one (mode 0555):
+    // the night's record cannot be written, so the run changes nothing and says so, and the
+    // dry run says why.
+    if (geteuid() != 0 || access(setpriv_bin, X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv, to run as another user";
+    }
+    if (std::string_view(TEST_EMULATOR) != "") {
+        GTEST_SKIP() << "the emulator need not run as another user";
+    }
+    test::scratch_dir top;
+    fs::permissions(top.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    const fs::path program = top / "tarvick";
+    fs::copy_file(TARVICK_BIN, program);
+    const fs::path board = top / "board";
+    fs::create_directory(board);
+    lay_out_board(board, day_log, true);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(board)) {
+        fs::permissions(e.path(), fs::perms::all);
+    }
+    fs::permissions(board, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    const std::string before = test::tree_snapshot(board);
+    test::scratch_dir io;
+    EXPECT_EQ(test::wait_program_within(start_as_nobody(board, program, io / "run", {}),
+                                        std::chrono::seconds(10)),
+              1);
+    EXPECT_BYTES(std::string("logs/ERROR! opening tarvick.jnl\a"), test::read_file(io / "run"));
+    EXPECT_EQ(test::wait_program_within(start_as_nobody(board, program, io / "check", {"--check"}),
+                                        std::chrono::seconds(10)),
+              1);
+    EXPECT_NE(test::read_file(io / "check")
+                  .find("tarvick.jnl:    cannot be written: Permission denied\n"),
+              std::string::npos)
+        << test::read_file(io / "check");
+    EXPECT_BYTES(before, test::tree_snapshot(board));
+}
+
+// TZ for the programs started while it lives, then as before.
+class time_zone {
+  public:
+    explicit time_zone(const char* tz) {
+        const char* old = std::getenv("TZ");
+        had_ = old != nullptr;
+        old_ = had_ ? old : "";
+        setenv("TZ", tz, 1);
+    }
+    ~time_zone() {
+        if (had_) {
+            setenv("TZ", old_.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+    }
+    time_zone(const time_zone&) = delete;
+    time_zone& operator=(const time_zone&) = delete;
+
+  private:
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(Night, FirstNightAfterTheSetup) {
+    // The setup names the log of the setup day; a run that day changes nothing, and the first
+    // night's run, the day after, reads that log. Twelve hours west of UTC and twelve east are
+    // always a day apart.
+    test::scratch_dir dir;
+    fs::create_directory(dir / "logs");
+    std::string date;
+    {
+        time_zone west("UTC+12");
+        ASSERT_EQ(test::run_in(dir.path(), KESTRIN_BIN, "logs/\n").status, 0);
+        date = test::read_file(dir / "date.now");
+        test::write_file(dir / "logs" / date.substr(0, 10), day_log);
+        test::run_result same_day = test::run_in(dir.path(), TARVICK_BIN);
+        EXPECT_EQ(same_day.status, 0);
+        EXPECT_BYTES(log_of_today, same_day.output);
+    }
+    {
+        time_zone east("UTC-12");
+        test::run_result night = test::run_in(dir.path(), TARVICK_BIN);
+        EXPECT_EQ(night.status, 0) << night.output;
+        EXPECT_NE(test::read_file(dir / "date.now"), date);
+    }
+    EXPECT_BYTES(test::crlf("\x01r\x01hLine # 4\t\x01gError #1\n\x01"
+                            "bx!y\n\x01r\x01hLine # 6\t\x01gError #2\n\x01"
+                            "bb!z\n"),
+                 test::read_file(dir / "error.asc"));
+}
+
+} // namespace
