@@ -3,6 +3,7 @@
 #include "sys_file_win.h"
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <fcntl.h>
@@ -19,7 +20,9 @@ namespace {
 // daily log open for appending, and a caller may be reading a bulletin.
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-int descriptor(HANDLE h, int flags) {
+} // namespace
+
+int handle_descriptor(HANDLE h, int flags) {
     if (h == INVALID_HANDLE_VALUE) {
         return -1;
     }
@@ -30,7 +33,24 @@ int descriptor(HANDLE h, int flags) {
     return fd;
 }
 
-} // namespace
+int errno_of(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return ENOENT;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    default:
+        return EACCES;
+    }
+}
 
 // Read in the OEM code page, so that an accented directory name typed on the console opens.
 bool widen_path(const char* path, wide_path& wide) {
@@ -51,7 +71,7 @@ int sys_open_read(const char* path) {
         return -1;
     }
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open, as with DOS.
-    return descriptor(CreateFileW(wide.data(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+    return handle_descriptor(CreateFileW(wide.data(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr),
                       _O_RDONLY);
 }
@@ -65,7 +85,7 @@ int sys_open_write(const char* path, bool append) {
     // another writer has left it.
     DWORD access = append ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE;
     DWORD how = append ? OPEN_ALWAYS : CREATE_ALWAYS;
-    return descriptor(
+    return handle_descriptor(
         CreateFileW(wide.data(), access, share_all, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr),
         append ? _O_WRONLY | _O_APPEND : _O_WRONLY);
 }
