@@ -13,16 +13,12 @@
 
 namespace {
 
-// The page is made to be published: it fetches nothing, runs nothing and sends nothing, and
-// its policy says so to the browser, which then refuses anything else a server or a name in
-// the page might slip in. Only its own style, in the page, is allowed.
 constexpr std::string_view page_head =
     "<!DOCTYPE html>\n"
     "<html lang=\"en\">\n"
     "<head>\n"
-    "<meta charset=\"utf-8\">\n"
-    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-    "style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'\">\n"
+    "<meta charset=\"utf-8\">\n";
+constexpr std::string_view page_viewport =
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
     "<title>";
 // No script and no link: the page is whole by itself, works offline and prints as it shows.
@@ -999,6 +995,8 @@ void write_html(const history& h, const period_totals& p, const report_heading& 
         }
     };
     out.put(page_head);
+    out.put(html_policy);
+    out.put(page_viewport);
     title();
     out.put(page_style);
     out.put("<h1>");

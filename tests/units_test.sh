@@ -16,16 +16,17 @@ fi
 mkdir -p "$work/units" "$work/man/man1"
 cp "$page" "$work/man/man1/"
 # The web page line is checked as it reads once turned on.
-grep -q '^#ExecStartPost=/bin/sh -c .*/usr/bin/ascview --html' "$examples/tarvick.service" || {
-    echo "tarvick.service has no commented ExecStartPost= line that writes the web page"
+# The pages are made after every night, whether it succeeded or not: ExecStopPost=.
+grep -q '^#ExecStopPost=-/bin/sh -c .*/usr/bin/ascview --html' "$examples/tarvick.service" || {
+    echo "tarvick.service has no commented ExecStopPost= line that writes the web page"
     exit 1
 }
-grep -q '^#ExecStartPost=/bin/sh -c .*/usr/bin/tarvick-report --html .*report\.html' \
+grep -q '^#ExecStopPost=-/bin/sh -c .*/usr/bin/tarvick-report --html .* -o /[^ ]*report\.html' \
     "$examples/tarvick.service" || {
-    echo "tarvick.service has no commented ExecStartPost= line that writes the board's history"
+    echo "tarvick.service has no commented ExecStopPost= line that writes the board's history"
     exit 1
 }
-sed -e "s|^ExecStart=/usr/bin/tarvick\$|ExecStart=$tarvick|" -e "s|^#ExecStartPost=|ExecStartPost=|" \
+sed -e "s|^ExecStart=/usr/bin/tarvick\$|ExecStart=$tarvick|" -e "s|^#ExecStopPost=|ExecStopPost=|" \
     "$examples/tarvick.service" >"$work/units/tarvick.service"
 cp "$examples/tarvick.timer" "$work/units/"
 if ! grep -qx "ExecStart=$tarvick" "$work/units/tarvick.service"; then

@@ -87,7 +87,7 @@ grep -q '^Register-ScheduledTask .*-Settings $settings -User $user -Password $pa
     fail "schtasks.txt lacks the PowerShell line that registers the task"
 grep -q '^schtasks /query /tn "tarvick daily run"' <<<"$sched" ||
     fail "schtasks.txt lacks the command that shows the last result"
-grep -q '^tarvick-report.exe --html .*report.html$' <<<"$sched" ||
+grep -q '^tarvick-report.exe --html .* -o [^ ]*report.html$' <<<"$sched" ||
     fail "schtasks.txt lacks the line that writes the board's history"
 
 # The unpacked programs run where they are, under the build's wine.
