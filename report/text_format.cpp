@@ -36,6 +36,7 @@ struct text_column {
 struct text_table {
     std::vector<std::string> labels;
     std::vector<std::string> notes; // empty for a row of figures
+    std::vector<bool> marked;       // the row is today's, marked in the blank after its label
     std::vector<text_column> columns;
 };
 
@@ -91,16 +92,22 @@ void write_table(text_table& t, report_output& out) {
         }
         for (std::size_t r = 1; r < t.labels.size(); ++r) {
             out.put(t.labels[r]);
+            out.blanks(label_width - text_columns(t.labels[r]));
+            // The mark takes the first blank of the gap, so the columns stay where they are.
+            if (t.marked[r]) {
+                out.put(incomplete_mark);
+            }
+            const std::size_t mark = t.marked[r] ? 1 : 0;
             if (!t.notes[r].empty()) {
-                out.blanks(label_width - text_columns(t.labels[r]));
-                out.put("  ");
+                out.blanks(2 - mark);
                 out.put(t.notes[r]);
                 out.put("\n");
                 continue;
             }
-            out.blanks(label_width - text_columns(t.labels[r]));
             for (std::size_t c = from; c < to; ++c) {
-                put_cell(out, t.columns[c].cells[r], t.columns[c].width);
+                const std::string& cell = t.columns[c].cells[r];
+                out.blanks(gap + t.columns[c].width - text_columns(cell) - (c == from ? mark : 0));
+                out.put(cell);
             }
             out.put("\n");
         }
@@ -113,12 +120,14 @@ text_table new_table(std::string_view head) {
     text_table t;
     t.labels.emplace_back(head);
     t.notes.emplace_back();
+    t.marked.push_back(false);
     return t;
 }
 
-void add_row(text_table& t, std::string label, std::string note = {}) {
+void add_row(text_table& t, std::string label, std::string note = {}, bool marked = false) {
     t.labels.push_back(std::move(label));
     t.notes.push_back(std::move(note));
+    t.marked.push_back(marked);
     for (auto& c : t.columns) {
         c.cells.emplace_back();
     }
@@ -182,14 +191,12 @@ void write_days(const history& h, const period_totals& p, report_output& out) {
     add_columns(t, every_figure);
     for_each_day(h, [&](day_number day, const day_figures* d) {
         std::string label(iso_view(iso_text(day)));
-        if (d != nullptr && d->incomplete) {
-            label += incomplete_mark;
-        }
+        const bool marked = d != nullptr && d->incomplete;
         if (d == nullptr || !d->readable) {
-            add_row(t, label, d == nullptr ? "no log" : "unreadable");
+            add_row(t, label, d == nullptr ? "no log" : "unreadable", marked);
             return;
         }
-        add_row(t, label);
+        add_row(t, label, {}, marked);
         figure_sums one;
         one.add(d);
         set_figures(t, every_figure, one);
