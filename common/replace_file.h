@@ -9,7 +9,7 @@ class file_replacement {
   public:
     file_replacement() = default;
     /// Without a commit, removes the temporary file: the target stays as it was.
-    ~file_replacement();
+    ~file_replacement() { abandon(); }
     file_replacement(const file_replacement&) = delete;
     file_replacement& operator=(const file_replacement&) = delete;
 

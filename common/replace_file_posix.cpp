@@ -40,10 +40,6 @@ void flush_directory_of(const char* path) {
 
 } // namespace
 
-file_replacement::~file_replacement() {
-    abandon();
-}
-
 int file_replacement::open(const char* path) {
     abandon();
     error_ = 0;
@@ -72,8 +68,8 @@ int file_replacement::open(const char* path) {
     // The process id keeps two reports that write one page at once apart; a name left by a
     // process that was killed is passed over.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        int n = std::snprintf(temporary_.data(), temporary_.size(), "%s.%ld-%d.tmp",
-                              target_.data(), static_cast<long>(getpid()), attempt);
+        int n = std::snprintf(temporary_.data(), temporary_.size(), "%s.%ld-%d.tmp", target_.data(),
+                              static_cast<long>(getpid()), attempt);
         if (n < 0 || static_cast<std::size_t>(n) >= temporary_.size()) {
             error_ = ENAMETOOLONG;
             break;

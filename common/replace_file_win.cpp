@@ -20,8 +20,8 @@ constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // Whether the existing file at wide is a device (NUL, CON, a pipe), which cannot be renamed
 // over and is written in place.
 bool is_device(const wide_path& wide) {
-    HANDLE h = CreateFileW(wide.data(), 0, share_all, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(wide.data(), 0, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -31,10 +31,6 @@ bool is_device(const wide_path& wide) {
 }
 
 } // namespace
-
-file_replacement::~file_replacement() {
-    abandon();
-}
 
 int file_replacement::open(const char* path) {
     abandon();
@@ -63,8 +59,8 @@ int file_replacement::open(const char* path) {
     // The process id keeps two reports that write one page at once apart; a name left by a
     // process that was killed is passed over.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        int n = std::snprintf(temporary_.data(), temporary_.size(), "%s.%lu-%d.tmp",
-                              target_.data(), GetCurrentProcessId(), attempt);
+        int n = std::snprintf(temporary_.data(), temporary_.size(), "%s.%lu-%d.tmp", target_.data(),
+                              GetCurrentProcessId(), attempt);
         wide_path temp{};
         if (n < 0 || static_cast<std::size_t>(n) >= temporary_.size() ||
             !widen_path(temporary_.data(), temp)) {

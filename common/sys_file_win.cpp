@@ -71,9 +71,9 @@ int sys_open_read(const char* path) {
         return -1;
     }
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open, as with DOS.
-    return handle_descriptor(CreateFileW(wide.data(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr),
-                      _O_RDONLY);
+    return handle_descriptor(CreateFileW(wide.data(), GENERIC_READ, share_all, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                             _O_RDONLY);
 }
 
 int sys_open_write(const char* path, bool append) {

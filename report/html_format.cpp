@@ -13,11 +13,10 @@
 
 namespace {
 
-constexpr std::string_view page_head =
-    "<!DOCTYPE html>\n"
-    "<html lang=\"en\">\n"
-    "<head>\n"
-    "<meta charset=\"utf-8\">\n";
+constexpr std::string_view page_head = "<!DOCTYPE html>\n"
+                                       "<html lang=\"en\">\n"
+                                       "<head>\n"
+                                       "<meta charset=\"utf-8\">\n";
 constexpr std::string_view page_viewport =
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
     "<title>";
@@ -292,10 +291,11 @@ std::string count_words(std::uint64_t n, std::string_view one, std::string_view 
 // Whether the period cuts the week or month of s short, at its first or its last day.
 bool cut_short(const span_figures& s, span_kind kind) {
     const civil_date first = civil(s.first);
-    const std::uint64_t whole = kind == span_kind::day    ? 1
-                                : kind == span_kind::week ? 7
-                                                          : static_cast<std::uint64_t>(
-                                                                days_in_month(first.year, first.month));
+    const std::uint64_t whole =
+        kind == span_kind::day ? 1
+        : kind == span_kind::week
+            ? 7
+            : static_cast<std::uint64_t>(days_in_month(first.year, first.month));
     return s.days() < whole;
 }
 
@@ -338,9 +338,9 @@ std::string days_note(const span_figures& s, span_kind kind) {
     std::string note;
     if (kind == span_kind::day) {
         if (s.days_missing > 0) {
-            note = ": no log";
+            note = std::string(": ") + std::string(no_log_label);
         } else if (s.days_unreadable > 0) {
-            note = ": log unreadable";
+            note = std::string(": ") + std::string(unreadable_label);
         }
     } else {
         note = "; " + count_words(s.days_with_log(), " day with a log", " days with a log");
@@ -379,7 +379,7 @@ value_scale choose_scale(std::uint64_t largest, bool kilobytes) {
             }
         }
         power *= 10;
-        if (kilobytes && power == 1000 && unit < 1024 * 1024) {
+        if (kilobytes && power == 1000 && unit < std::uint64_t{1024} * 1024) {
             unit *= 1024;
             power = 1;
         }
@@ -427,7 +427,8 @@ struct axis_label {
 // run into the one before it on a phone, or past the end, is left out.
 std::vector<axis_label> slot_labels(const std::vector<span_figures>& spans, span_kind kind) {
     const std::size_t n = spans.size();
-    const int slot = std::max(narrowest_slot, phone_plot / static_cast<int>(std::max<std::size_t>(n, 1)));
+    const int slot =
+        std::max(narrowest_slot, phone_plot / static_cast<int>(std::max<std::size_t>(n, 1)));
     std::vector<axis_label> labels;
     std::array<int, 2> free_from = {0, 0}; // where each line has room again, in pixels
     auto add = [&](std::size_t i, std::string text, int line) {
@@ -444,7 +445,8 @@ std::vector<axis_label> slot_labels(const std::vector<span_figures>& spans, span
         const civil_date first = civil(spans[i].first);
         // The first day of a month within the span: a week holds it anywhere in its days.
         const civil_date last = civil(spans[i].last);
-        const bool month_starts = first.day == 1 || (kind == span_kind::week && last.day < first.day);
+        const bool month_starts =
+            first.day == 1 || (kind == span_kind::week && last.day < first.day);
         const civil_date month = month_starts && first.day != 1 ? last : first;
         number_text text;
         std::string year(decimal(static_cast<std::uint64_t>(month.year), text));
@@ -567,11 +569,12 @@ void write_chart(const std::vector<span_figures>& spans, span_kind kind, const p
                 faint_opacity);
     }
     if (p.days_missing > 0) {
-        put_key(out, no_log_mark_colour, kind == span_kind::day ? "no log" : "a day without a log");
+        put_key(out, no_log_mark_colour,
+                kind == span_kind::day ? no_log_label : "a day without a log");
     }
     if (p.days_unreadable > 0) {
         put_key(out, unreadable_mark_colour,
-                kind == span_kind::day ? "log unreadable" : "a day whose log is unreadable");
+                kind == span_kind::day ? unreadable_label : "a day whose log is unreadable");
     }
     out.put("</p>\n</figure>\n");
 }
@@ -624,11 +627,13 @@ void write_speed_chart(const history& h, const period_totals& p, report_output& 
             (largest * 2));
         width = std::max<std::int64_t>(width, full_width / 1000);
         put_rect(out, speed_bar_left, width, top, speed_bar_height, rows[i].colour,
-                 std::string(rows[i].name) + ": " +
-                     count_words(rows[i].calls, " call", " calls") + ", " + share +
-                     "% of all calls");
+                 std::string(rows[i].name) + ": " + count_words(rows[i].calls, " call", " calls") +
+                     ", " + share + "% of all calls");
+        count += " (";
+        count += share;
+        count += "%)";
         put_text(out, speed_bar_left + width + full_width / 100, top + speed_bar_height - 2,
-                 "start", count + " (" + share + "%)");
+                 "start", count);
     }
     out.put("</svg>\n");
     std::array<const speed_words::entry*, words_listed> common{};
@@ -655,8 +660,8 @@ void put_cell(report_output& out, std::string_view text) {
 
 // A figure's cell: kilobytes in KB, MB or GB, with the exact kilobytes as its title.
 void put_figure_cell(report_output& out, std::uint64_t value, bool kilobytes) {
-    number_text text;
     if (kilobytes && value >= 1024) {
+        number_text text;
         out.put("<td title=\"");
         out.put(grouped(value, text));
         out.put(" KB\">");
@@ -740,7 +745,10 @@ std::string_view empty_state(const figure_sums& s) {
 void write_span_table(const std::vector<span_figures>& spans, span_kind kind,
                       const period_totals& p, std::span<const table_column> table,
                       report_output& out) {
-    put_head(out, {kind == span_kind::day ? "Date" : kind == span_kind::week ? "Week" : "Month"},
+    put_head(out,
+             {kind == span_kind::day    ? "Date"
+              : kind == span_kind::week ? "Week"
+                                        : "Month"},
              table);
     for (const auto& span : spans) {
         std::string name = kind == span_kind::day ? std::string(iso_view(iso_text(span.first)))
@@ -822,10 +830,14 @@ void write_weekday_table(const history& h, report_output& out) {
     out.put("</tbody>\n</table>\n</div>\n");
 }
 
-// The tables of days, narrow enough for a phone held upright.
+// The tables of days, narrow enough for a phone held upright. cppcheck does not follow them
+// through the loop over day_tables, so it takes their members for unused.
 struct day_table {
-    std::string_view title; // cppcheck-suppress unusedStructMember
+    // cppcheck-suppress unusedStructMember
+    std::string_view title;
+    // cppcheck-suppress unusedStructMember
     std::array<column_index, 5> figures;
+    // cppcheck-suppress unusedStructMember
     std::size_t count;
 };
 
@@ -972,10 +984,9 @@ void write_foot(const report_heading& heading, report_output& out) {
     out.put("<footer><p>Made on ");
     out.put(iso_view(iso_text(day)));
     out.put(" at ");
-    const std::array<char, 5> clock = {static_cast<char>('0' + t.hour / 10),
-                                       static_cast<char>('0' + t.hour % 10), ':',
-                                       static_cast<char>('0' + t.minute / 10),
-                                       static_cast<char>('0' + t.minute % 10)};
+    const std::array<char, 5> clock = {
+        static_cast<char>('0' + t.hour / 10), static_cast<char>('0' + t.hour % 10), ':',
+        static_cast<char>('0' + t.minute / 10), static_cast<char>('0' + t.minute % 10)};
     out.put(std::string_view(clock.data(), clock.size()));
     out.put(" local time by tarvick-report ");
     put_escaped(out, heading.version);

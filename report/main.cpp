@@ -216,8 +216,7 @@ std::optional<std::string> log_directory(const command& cmd) {
 }
 
 // The day of the newest log before today: the last day whose log is complete.
-std::optional<day_number> newest_before(const std::vector<daily_log_file>& logs,
-                                        day_number today) {
+std::optional<day_number> newest_before(const std::vector<daily_log_file>& logs, day_number today) {
     for (auto log = logs.rbegin(); log != logs.rend(); ++log) {
         if (log->day < today) {
             return log->day;

@@ -60,8 +60,8 @@ void write_table(text_table& t, report_output& out) {
     // group wider than the line by itself is split.
     auto group_width = [&](std::size_t from) {
         std::size_t width = 0;
-        for (std::size_t c = from; c < t.columns.size() && t.columns[c].group == t.columns[from].group;
-             ++c) {
+        for (std::size_t c = from;
+             c < t.columns.size() && t.columns[c].group == t.columns[from].group; ++c) {
             width += gap + t.columns[c].width;
         }
         return width;
@@ -161,8 +161,7 @@ void add_columns(text_table& t, const std::array<column_index, N>& figures) {
 }
 
 template <std::size_t N>
-void set_figures(text_table& t, const std::array<column_index, N>& figures,
-                 const figure_sums& s) {
+void set_figures(text_table& t, const std::array<column_index, N>& figures, const figure_sums& s) {
     for (std::size_t i = 0; i < N; ++i) {
         t.columns[t.columns.size() - N + i].cells.back() =
             figure_text(s.sums[figures[i]], columns[figures[i]].kilobytes);
@@ -170,8 +169,7 @@ void set_figures(text_table& t, const std::array<column_index, N>& figures,
 }
 
 template <std::size_t N>
-void set_averages(text_table& t, const std::array<column_index, N>& figures,
-                  const figure_sums& s) {
+void set_averages(text_table& t, const std::array<column_index, N>& figures, const figure_sums& s) {
     for (std::size_t i = 0; i < N; ++i) {
         t.columns[t.columns.size() - N + i].cells.back() =
             average_text(s.sums[figures[i]], s.days_read, columns[figures[i]].kilobytes);
@@ -179,9 +177,8 @@ void set_averages(text_table& t, const std::array<column_index, N>& figures,
 }
 
 constexpr std::array<column_index, columns.size()> every_figure = {
-    col_lines,    col_calls,  col_no_speed, col_new_users, col_errors,
-    col_minutes,  col_read,   col_posted,   col_email,     col_feedback,
-    col_kb_up,    col_files_up, col_kb_down, col_files_down};
+    col_lines,  col_calls, col_no_speed, col_new_users, col_errors,   col_minutes, col_read,
+    col_posted, col_email, col_feedback, col_kb_up,     col_files_up, col_kb_down, col_files_down};
 constexpr std::array<column_index, 6> month_figures = {col_calls,   col_minutes,   col_kb_up,
                                                        col_kb_down, col_new_users, col_errors};
 
@@ -268,8 +265,7 @@ std::string fit_columns(std::string text, std::size_t width) {
     std::size_t columns_kept = 0;
     std::size_t at = 0;
     for (; at < text.size(); ++at) {
-        if ((static_cast<unsigned char>(text[at]) & 0xC0U) != 0x80U &&
-            ++columns_kept == width) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0U) != 0x80U && ++columns_kept == width) {
             break;
         }
     }
@@ -410,8 +406,7 @@ void write_text(const history& h, const period_totals& p, const report_heading& 
         out.put(incomplete_mark);
         out.put(" today: its log is not complete yet\n");
     }
-    if (civil(h.days.first).month != civil(h.days.last).month ||
-        h.days.length() > 31) {
+    if (civil(h.days.first).month != civil(h.days.last).month || h.days.length() > 31) {
         out.put("\n");
         write_months(h, p, out);
     }

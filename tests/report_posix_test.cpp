@@ -63,8 +63,8 @@ TEST(PosixReport, OutputReplacesThePageWhole) {
     fs::create_directory(root / "web");
     const std::string old_page(100000, 'o');
     test::write_file(root / "web/page.html", old_page);
-    fs::permissions(root / "web/page.html", fs::perms::owner_read | fs::perms::owner_write |
-                                                fs::perms::group_read);
+    fs::permissions(root / "web/page.html",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("web/page.html", root / "link.html");
 
     int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -85,10 +85,9 @@ TEST(PosixReport, OutputReplacesThePageWhole) {
             }
         }
     });
-    const test::run_result r =
-        test::run_args(root.path(), REPORT_BIN,
-                       {"--html", "--logs", "logs", "--from", "2025-01-01", "--to", "2025-12-31",
-                        "-o", "link.html"});
+    const test::run_result r = test::run_args(root.path(), REPORT_BIN,
+                                              {"--html", "--logs", "logs", "--from", "2025-01-01",
+                                               "--to", "2025-12-31", "-o", "link.html"});
     done = true;
     reader.join();
     EXPECT_EQ(r.status, 0) << r.errors;
@@ -136,8 +135,9 @@ TEST(PosixReport, OutputOnAFullDisk) {
     }
     const std::string old_page(20000, 'o');
     test::write_file(root / "web/page.html", old_page);
-    const std::vector<std::string> args = {"--html", "--logs", "logs", "--from", "2025-01-01",
-                                           "--to", "2025-12-31", "-o", "web/page.html"};
+    const std::vector<std::string> args = {"--html",     "--logs",     "logs",
+                                           "--from",     "2025-01-01", "--to",
+                                           "2025-12-31", "-o",         "web/page.html"};
     const test::run_result full = test::run_args(root.path(), REPORT_BIN, args);
     const std::string kept = test::read_file(root / "web/page.html");
     std::vector<std::string> names;
@@ -146,10 +146,9 @@ TEST(PosixReport, OutputOnAFullDisk) {
     }
     fs::remove(root / "web/page.html");
     test::write_file(root / "web/page.html", old_page.substr(0, 10));
-    const test::run_result roomy =
-        test::run_args(root.path(), REPORT_BIN,
-                       {"--text", "--logs", "logs", "--days", "3", "--to", "2025-12-31", "-o",
-                        "web/page.html"});
+    const test::run_result roomy = test::run_args(
+        root.path(), REPORT_BIN,
+        {"--text", "--logs", "logs", "--days", "3", "--to", "2025-12-31", "-o", "web/page.html"});
     const std::string text = test::read_file(root / "web/page.html");
     umount((root / "web").c_str());
     EXPECT_EQ(full.status, 1);
@@ -170,8 +169,9 @@ TEST(PosixReport, DirectoryShownWithinEightyColumns) {
         root.path(), REPORT_BIN, {"--logs", dir, "--from", "2026-12-24", "--to", "2026-12-24"});
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.output.find('\x1b'), std::string::npos);
-    EXPECT_NE(r.output.find("Log directory: " + std::string(65, 'd') + "\n               ddddd^[[31m"),
-              std::string::npos)
+    EXPECT_NE(
+        r.output.find("Log directory: " + std::string(65, 'd') + "\n               ddddd^[[31m"),
+        std::string::npos)
         << r.output;
     std::istringstream lines(r.output);
     for (std::string line; std::getline(lines, line);) {

@@ -293,9 +293,9 @@ TEST(Report, HtmlPage) {
     test::scratch_dir root;
     test::write_file(root / "logs/122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
     const ddate before = local_date();
-    test::run_result r = test::run_args(root.path(), REPORT_BIN,
-                                        {"--html", "--logs=logs", "--board=A&B's", "--days=2",
-                                         "--to=2026-12-24"});
+    test::run_result r =
+        test::run_args(root.path(), REPORT_BIN,
+                       {"--html", "--logs=logs", "--board=A&B's", "--days=2", "--to=2026-12-24"});
     const ddate after = local_date();
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(r.output.starts_with("<!DOCTYPE html>\n")) << r.output;
@@ -316,8 +316,8 @@ TEST(Report, HtmlPage) {
                 made == iso_view(iso_text(*day_of(after.year, after.month, after.day))))
         << made;
     EXPECT_EQ(r.output.substr(foot + 29, 4), " at ");
-    EXPECT_EQ(r.output.substr(foot + 38),
-              " local time by tarvick-report " TARVICK_VERSION ".</p></footer>\n</body>\n</html>\n");
+    EXPECT_EQ(r.output.substr(foot + 38), " local time by tarvick-report " TARVICK_VERSION
+                                          ".</p></footer>\n</body>\n</html>\n");
 }
 
 // A new user's name is shown only when --names asks for it, on the page each name an item of
@@ -347,8 +347,8 @@ TEST(Report, NewUsersNamesOnlyWhenAsked) {
         {{"--csv", "--names"}, {}, {"Quote", "Caf", "Ann"}},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = {"--logs", "logs", "--from", "2026-12-24", "--to",
-                                         "2026-12-24"};
+        std::vector<std::string> args = {"--logs",     "logs", "--from",
+                                         "2026-12-24", "--to", "2026-12-24"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         test::run_result r = test::run_args(root.path(), REPORT_BIN, args);
         EXPECT_EQ(r.status, 0) << r.errors;
@@ -425,8 +425,7 @@ TEST(Report, DefaultPeriodEndsWithTheLastCompleteDay) {
                 << last;
             EXPECT_EQ(csv.output.find("incomplete") != std::string::npos, c.to_today);
             const std::string today_row = std::string(iso_view(iso_text(today))) + "*";
-            EXPECT_EQ(text.output.find(today_row) != std::string::npos, c.to_today)
-                << text.output;
+            EXPECT_EQ(text.output.find(today_row) != std::string::npos, c.to_today) << text.output;
             EXPECT_EQ(text.output.find("* today: its log is not complete yet\n") !=
                           std::string::npos,
                       c.to_today);
@@ -442,20 +441,20 @@ TEST(Report, OutputFile) {
     const std::string old_page = "the page of yesterday\n";
     const struct {
         const char* what;
+        const char* target; // the path after -o, in the scratch directory
+        const char* error;  // what standard error holds
         std::vector<std::string> args;
-        const char* target;    // the path after -o, in the scratch directory
-        bool unreadable_log;   // the period holds a log that cannot be read
         int status;
-        bool replaced;         // the target holds the new report afterwards
-        const char* error;     // what standard error holds
+        bool unreadable_log; // the period holds a log that cannot be read
+        bool replaced;       // the target holds the new report afterwards
     } cases[] = {
-        {"a new file", {"--csv"}, "report.csv", false, 0, true, ""},
-        {"over an old file", {"--csv"}, "old.csv", false, 0, true, ""},
-        {"a log unreadable", {"--csv"}, "old.csv", true, 1, true, "cannot be opened"},
-        {"the text", {"--text"}, "old.txt", false, 0, true, ""},
-        {"--output=", {"--csv"}, "--output=old.csv", false, 0, true, ""},
-        {"into no directory", {"--csv"}, "nowhere/report.csv", false, 1, false, "cannot write"},
-        {"a directory", {"--csv"}, "folder", false, 1, false, "cannot write folder"},
+        {"a new file", "report.csv", "", {"--csv"}, 0, false, true},
+        {"over an old file", "old.csv", "", {"--csv"}, 0, false, true},
+        {"a log unreadable", "old.csv", "cannot be opened", {"--csv"}, 1, true, true},
+        {"the text", "old.txt", "", {"--text"}, 0, false, true},
+        {"--output=", "--output=old.csv", "", {"--csv"}, 0, false, true},
+        {"into no directory", "nowhere/report.csv", "cannot write", {"--csv"}, 1, false, false},
+        {"a directory", "folder", "cannot write folder", {"--csv"}, 1, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -467,8 +466,8 @@ TEST(Report, OutputFile) {
         test::write_file(root / "old.csv", old_page);
         test::write_file(root / "old.txt", old_page);
         fs::create_directory(root / "folder");
-        std::vector<std::string> args = {"--logs", "logs", "--from", "2026-12-20", "--to",
-                                         "2026-12-24"};
+        std::vector<std::string> args = {"--logs",     "logs", "--from",
+                                         "2026-12-20", "--to", "2026-12-24"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const test::run_result plain = test::run_args(root.path(), REPORT_BIN, args);
         std::string target = c.target;
@@ -501,9 +500,9 @@ TEST(Report, OutputToAFullDevice) {
     }
     test::scratch_dir root;
     test::write_file(root / "logs/122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
-    const test::run_result r =
-        test::run_args(root.path(), REPORT_BIN,
-                       {"--logs", "logs", "--to", "2026-12-24", "-o", test::full_device().string()});
+    const test::run_result r = test::run_args(
+        root.path(), REPORT_BIN,
+        {"--logs", "logs", "--to", "2026-12-24", "-o", test::full_device().string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find("cannot write"), std::string::npos) << r.errors;
 }
@@ -517,16 +516,15 @@ TEST(Report, TextFitsEightyColumns) {
                                 "\r\n@- 0 0 0 0 0 0 0 " + big + " " + big + " " + big + " " + big +
                                 "\r\n@ 1 2 3 4 5 6 33600bps x\r\n";
     for (int day = 1; day <= 31; ++day) {
-        test::write_file(root / "logs" / (std::string(day < 10 ? "120" : "12") +
-                                          std::to_string(day) + "26.log"),
-                         logoffs);
+        test::write_file(
+            root / "logs" / (std::string(day < 10 ? "120" : "12") + std::to_string(day) + "26.log"),
+            logoffs);
     }
-    test::write_file(root / "logs/112926.log",
-                     "@ 1 2 3 4 5 6 " + std::string(70, 'x') + " y\r\n");
+    test::write_file(root / "logs/112926.log", "@ 1 2 3 4 5 6 " + std::string(70, 'x') + " y\r\n");
     for (const std::string form : {"--text", "--html"}) {
-        const test::run_result r = test::run_args(
-            root.path(), REPORT_BIN, {form, "--logs", "logs", "--from", "2026-11-29", "--to",
-                                      "2026-12-31"});
+        const test::run_result r =
+            test::run_args(root.path(), REPORT_BIN,
+                           {form, "--logs", "logs", "--from", "2026-11-29", "--to", "2026-12-31"});
         EXPECT_EQ(r.status, 0) << r.errors;
         if (form == "--html") {
             // The page's sums are those of the text.
