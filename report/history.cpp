@@ -59,6 +59,12 @@ std::string log_path(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
+const day_figures* log_of(const history& h, day_number day) {
+    auto log = std::lower_bound(h.logs.begin(), h.logs.end(), day,
+                                [](const day_figures& d, day_number n) { return d.day < n; });
+    return log != h.logs.end() && log->day == day ? &*log : nullptr;
+}
+
 bool read_history(const std::string& dir, const std::vector<daily_log_file>& logs, bool keep_names,
                   day_number today, history& h) {
     bool ok = true;

@@ -51,6 +51,9 @@ struct history {
     speed_words speeds;            // the speed words without a row of the chart, whole period
 };
 
+/// The figures of day in h, or nullptr when it has no log there.
+const day_figures* log_of(const history& h, day_number day);
+
 /// Calls each(day, log) for every day of h.days in order, log being the day's figures or
 /// nullptr when the day has no log.
 template <class F> void for_each_day(const history& h, F each) {

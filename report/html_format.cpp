@@ -741,6 +741,26 @@ std::string_view empty_state(const figure_sums& s) {
     return s.days_unreadable > 0 ? unreadable_label : no_log_label;
 }
 
+// A row of a span: its figures, or what became of its logs when none was read.
+void put_span_row(report_output& out, const span_figures& span, span_kind kind,
+                  std::span<const table_column> table) {
+    std::string name = kind == span_kind::day ? std::string(iso_view(iso_text(span.first)))
+                                              : span_name(span, kind);
+    if (span.incomplete) {
+        name += " (today, not complete)";
+    }
+    if (span.days_read == 0) {
+        put_empty_row(out, name, empty_state(span), table.size());
+        return;
+    }
+    out.put("<tr>");
+    put_cell(out, name);
+    for (const auto& c : table) {
+        put_figure_cell(out, sums_value(span, c), c.kilobytes());
+    }
+    out.put("</tr>\n");
+}
+
 // A table of the spans of kind, one row each, then the totals.
 void write_span_table(const std::vector<span_figures>& spans, span_kind kind,
                       const period_totals& p, std::span<const table_column> table,
@@ -751,22 +771,23 @@ void write_span_table(const std::vector<span_figures>& spans, span_kind kind,
                                         : "Month"},
              table);
     for (const auto& span : spans) {
-        std::string name = kind == span_kind::day ? std::string(iso_view(iso_text(span.first)))
-                                                  : span_name(span, kind);
-        if (span.incomplete) {
-            name += " (today, not complete)";
-        }
-        if (span.days_read == 0) {
-            put_empty_row(out, name, empty_state(span), table.size());
-            continue;
-        }
-        out.put("<tr>");
-        put_cell(out, name);
-        for (const auto& c : table) {
-            put_figure_cell(out, sums_value(span, c), c.kilobytes());
-        }
-        out.put("</tr>\n");
+        put_span_row(out, span, kind, table);
     }
+    put_totals(out, p, table);
+}
+
+// A table of the days, one row each, then the totals: made a day at a time, so that ten years
+// of them take no more memory than a month.
+void write_day_table(const history& h, const period_totals& p, std::span<const table_column> table,
+                     report_output& out) {
+    put_head(out, {"Date"}, table);
+    for_each_day(h, [&](day_number day, const day_figures* d) {
+        span_figures one;
+        one.first = day;
+        one.last = day;
+        one.add(d);
+        put_span_row(out, one, span_kind::day, table);
+    });
     put_totals(out, p, table);
 }
 
@@ -851,7 +872,6 @@ constexpr std::array<day_table, 3> day_tables = {{
 // first or to print them: they are folded away, and left out of print, where the CSV has them.
 void write_day_tables(const history& h, const period_totals& p, span_kind kind,
                       report_output& out) {
-    const std::vector<span_figures> days = split_period(h, span_kind::day);
     const bool folded = kind != span_kind::day;
     if (folded) {
         out.put("<details class=\"screen\">\n<summary>Day by day: ");
@@ -866,7 +886,7 @@ void write_day_tables(const history& h, const period_totals& p, span_kind kind,
         out.put("<h2>");
         out.put(t.title);
         out.put(folded ? ", day by day</h2>\n" : "</h2>\n");
-        write_span_table(days, span_kind::day, p, std::span(table.data(), t.count), out);
+        write_day_table(h, p, std::span(table.data(), t.count), out);
     }
     if (folded) {
         out.put("</details>\n<p class=\"print\">The days one by one are left out of print: "
@@ -877,8 +897,8 @@ void write_day_tables(const history& h, const period_totals& p, span_kind kind,
 // The calls of each speed span by span: a column for each speed that had calls in the period,
 // too many for a phone's width, so the table scrolls within its box and is folded away until
 // it is asked for.
-void write_speed_table(const history& h, const period_totals& p, span_kind kind,
-                       report_output& out) {
+void write_speed_table(const std::vector<span_figures>& spans, const period_totals& p,
+                       span_kind kind, report_output& out) {
     std::array<table_column, rate.size() + 1> table{};
     std::size_t n = 0;
     for (std::size_t r = 0; r < rate.size(); ++r) {
@@ -897,7 +917,7 @@ void write_speed_table(const history& h, const period_totals& p, span_kind kind,
     out.put(" by ");
     out.put(span_word(kind));
     out.put("</summary>\n");
-    write_span_table(split_period(h, kind), kind, p, std::span(table.data(), n), out);
+    write_span_table(spans, kind, p, std::span(table.data(), n), out);
     out.put("</details>\n");
 }
 
@@ -1027,7 +1047,7 @@ void write_html(const history& h, const period_totals& p, const report_heading& 
         write_weekday_table(h, out);
     }
     write_day_tables(h, p, kind, out);
-    write_speed_table(h, p, kind, out);
+    write_speed_table(spans, p, kind, out);
     write_new_users(h, p, heading.names, out);
     write_foot(heading, out);
     out.put(page_tail);

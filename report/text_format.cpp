@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,20 +25,27 @@ constexpr std::string_view incomplete_mark = "*";
 
 // A table as the terminal shows it: a column of labels (dates, months, weekdays), then the
 // figures, each column as wide as its widest text and right-aligned under its head of two
-// lines. A row with a note instead of figures (a day without a log) shows the note after
-// its label.
+// lines. A row with a note instead of figures (a day without a log) shows the note after its
+// label. The rows are made when they are shown, and once more to measure them, so that ten
+// years of days take no more memory than one.
 struct text_column {
     std::array<std::string_view, 2> head;
-    std::vector<std::string> cells;
     std::size_t group = 0; // columns of one group stay in one table where they fit
     std::size_t width = 0;
 };
 
+struct text_row {
+    std::string label;
+    std::string note;    // instead of figures
+    bool marked = false; // today's, marked in the blank after its label
+    std::vector<std::string> cells;
+};
+
 struct text_table {
-    std::vector<std::string> labels;
-    std::vector<std::string> notes; // empty for a row of figures
-    std::vector<bool> marked;       // the row is today's, marked in the blank after its label
+    std::string_view corner; // the head of the labels
     std::vector<text_column> columns;
+    std::size_t rows = 0;
+    std::function<void(std::size_t row, text_row& out)> make;
 };
 
 void put_cell(report_output& out, std::string_view text, std::size_t width) {
@@ -46,14 +54,16 @@ void put_cell(report_output& out, std::string_view text, std::size_t width) {
 }
 
 void write_table(text_table& t, report_output& out) {
-    std::size_t label_width = 0;
-    for (const auto& l : t.labels) {
-        label_width = std::max(label_width, text_columns(l));
-    }
+    std::size_t label_width = t.corner.size();
     for (auto& c : t.columns) {
         c.width = std::max(c.head[0].size(), c.head[1].size());
-        for (const auto& cell : c.cells) {
-            c.width = std::max(c.width, text_columns(cell));
+    }
+    text_row row;
+    for (std::size_t r = 0; r < t.rows; ++r) {
+        t.make(r, row);
+        label_width = std::max(label_width, text_columns(row.label));
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            t.columns[c].width = std::max(t.columns[c].width, text_columns(row.cells[c]));
         }
     }
     // As many groups of columns to a table as fit the line, the rest in the next table; a
@@ -82,7 +92,7 @@ void write_table(text_table& t, report_output& out) {
             out.put("\n");
         }
         for (std::size_t line = 0; line < 2; ++line) {
-            std::string_view corner = line == 1 ? std::string_view(t.labels.front()) : "";
+            std::string_view corner = line == 1 ? t.corner : "";
             out.put(corner);
             out.blanks(label_width - corner.size());
             for (std::size_t c = from; c < to; ++c) {
@@ -90,22 +100,21 @@ void write_table(text_table& t, report_output& out) {
             }
             out.put("\n");
         }
-        for (std::size_t r = 1; r < t.labels.size(); ++r) {
-            out.put(t.labels[r]);
-            out.blanks(label_width - text_columns(t.labels[r]));
+        for (std::size_t r = 0; r < t.rows; ++r) {
+            t.make(r, row);
+            out.put(row.label);
+            out.blanks(label_width - text_columns(row.label));
             // The mark takes the first blank of the gap, so the columns stay where they are.
-            if (t.marked[r]) {
-                out.put(incomplete_mark);
-            }
-            const std::size_t mark = t.marked[r] ? 1 : 0;
-            if (!t.notes[r].empty()) {
+            const std::size_t mark = row.marked ? 1 : 0;
+            out.put(row.marked ? incomplete_mark : "");
+            if (!row.note.empty()) {
                 out.blanks(2 - mark);
-                out.put(t.notes[r]);
+                out.put(row.note);
                 out.put("\n");
                 continue;
             }
             for (std::size_t c = from; c < to; ++c) {
-                const std::string& cell = t.columns[c].cells[r];
+                const std::string& cell = row.cells[c];
                 out.blanks(gap + t.columns[c].width - text_columns(cell) - (c == from ? mark : 0));
                 out.put(cell);
             }
@@ -115,22 +124,12 @@ void write_table(text_table& t, report_output& out) {
     }
 }
 
-// Starts a table whose label column is headed head: row 0 holds the heads.
-text_table new_table(std::string_view head) {
-    text_table t;
-    t.labels.emplace_back(head);
-    t.notes.emplace_back();
-    t.marked.push_back(false);
-    return t;
-}
-
-void add_row(text_table& t, std::string label, std::string note = {}, bool marked = false) {
-    t.labels.push_back(std::move(label));
-    t.notes.push_back(std::move(note));
-    t.marked.push_back(marked);
-    for (auto& c : t.columns) {
-        c.cells.emplace_back();
-    }
+// A row of figures: its label, and no note.
+void start_row(text_row& row, std::string label, bool marked = false) {
+    row.label = std::move(label);
+    row.note.clear();
+    row.marked = marked;
+    row.cells.clear();
 }
 
 // The groups of the figures, which a table keeps together: the calls, the messages, the files.
@@ -151,28 +150,25 @@ std::string average_text(std::uint64_t sum, std::uint64_t days, bool kilobytes) 
     return std::string(grouped_tenths(tenths_per_day(sum, days), text));
 }
 
-// The figures of a set of columns: one table column each, its cells filled by rows added
-// later, through set_figures.
+// A column of the table for each of figures.
 template <std::size_t N>
 void add_columns(text_table& t, const std::array<column_index, N>& figures) {
     for (column_index c : figures) {
-        t.columns.push_back({columns[c].head, {""}, figure_group(c)});
+        t.columns.push_back({columns[c].head, figure_group(c)});
     }
 }
 
 template <std::size_t N>
-void set_figures(text_table& t, const std::array<column_index, N>& figures, const figure_sums& s) {
-    for (std::size_t i = 0; i < N; ++i) {
-        t.columns[t.columns.size() - N + i].cells.back() =
-            figure_text(s.sums[figures[i]], columns[figures[i]].kilobytes);
+void add_figures(text_row& row, const std::array<column_index, N>& figures, const figure_sums& s) {
+    for (column_index c : figures) {
+        row.cells.push_back(figure_text(s.sums[c], columns[c].kilobytes));
     }
 }
 
 template <std::size_t N>
-void set_averages(text_table& t, const std::array<column_index, N>& figures, const figure_sums& s) {
-    for (std::size_t i = 0; i < N; ++i) {
-        t.columns[t.columns.size() - N + i].cells.back() =
-            average_text(s.sums[figures[i]], s.days_read, columns[figures[i]].kilobytes);
+void add_averages(text_row& row, const std::array<column_index, N>& figures, const figure_sums& s) {
+    for (column_index c : figures) {
+        row.cells.push_back(average_text(s.sums[c], s.days_read, columns[c].kilobytes));
     }
 }
 
@@ -184,58 +180,68 @@ constexpr std::array<column_index, 6> month_figures = {col_calls,   col_minutes,
 
 // Every figure of every day, then the totals and the average per day with a log.
 void write_days(const history& h, const period_totals& p, report_output& out) {
-    text_table t = new_table("Date");
+    const auto days = static_cast<std::size_t>(h.days.length());
+    text_table t{"Date", {}, days + 2, {}};
     add_columns(t, every_figure);
-    for_each_day(h, [&](day_number day, const day_figures* d) {
-        std::string label(iso_view(iso_text(day)));
-        const bool marked = d != nullptr && d->incomplete;
-        if (d == nullptr || !d->readable) {
-            add_row(t, label, d == nullptr ? "no log" : "unreadable", marked);
+    t.make = [&](std::size_t r, text_row& row) {
+        if (r == days) {
+            start_row(row, "Total");
+            add_figures(row, every_figure, p);
             return;
         }
-        add_row(t, label, {}, marked);
+        if (r == days + 1) {
+            start_row(row, "Per day");
+            add_averages(row, every_figure, p);
+            return;
+        }
+        const day_number day = h.days.first + static_cast<day_number>(r);
+        const day_figures* d = log_of(h, day);
+        start_row(row, std::string(iso_view(iso_text(day))), d != nullptr && d->incomplete);
+        if (d == nullptr || !d->readable) {
+            row.note = d == nullptr ? "no log" : "unreadable";
+            return;
+        }
         figure_sums one;
         one.add(d);
-        set_figures(t, every_figure, one);
-    });
-    add_row(t, "Total");
-    set_figures(t, every_figure, p);
-    add_row(t, "Per day");
-    set_averages(t, every_figure, p);
+        add_figures(row, every_figure, one);
+    };
     write_table(t, out);
 }
 
-void write_months(const history& h, const period_totals& p, report_output& out) {
-    text_table t = new_table("Month");
-    t.columns.push_back({{"Days with", "a log"}, {""}, 0, 0});
-    add_columns(t, month_figures);
+// How many days of s had a log, of how many: 30/31.
+std::string days_text(const figure_sums& s) {
     number_text text;
-    auto days = [&](const figure_sums& s) {
-        return std::string(grouped(s.days_with_log(), text)) + "/" +
-               std::string(grouped(s.days(), text));
+    std::string days(grouped(s.days_with_log(), text));
+    days += '/';
+    days += grouped(s.days(), text);
+    return days;
+}
+
+void write_months(const history& h, const period_totals& p, report_output& out) {
+    const std::vector<span_figures> months = split_period(h, span_kind::month);
+    text_table t{"Month", {{{"Days with", "a log"}, 0}}, months.size() + 1, {}};
+    add_columns(t, month_figures);
+    t.make = [&](std::size_t r, text_row& row) {
+        const figure_sums& s = r < months.size() ? static_cast<const figure_sums&>(months[r]) : p;
+        start_row(row, r < months.size()
+                           ? std::string(iso_view(iso_text(months[r].first)).substr(0, 7))
+                           : std::string("Total"));
+        row.cells.push_back(days_text(s));
+        add_figures(row, month_figures, s);
     };
-    for (const auto& m : split_period(h, span_kind::month)) {
-        add_row(t, std::string(iso_view(iso_text(m.first)).substr(0, 7)));
-        t.columns[0].cells.back() = days(m);
-        set_figures(t, month_figures, m);
-    }
-    add_row(t, "Total");
-    t.columns[0].cells.back() = days(p);
-    set_figures(t, month_figures, p);
     write_table(t, out);
 }
 
 void write_weekdays(const history& h, report_output& out) {
-    text_table t = new_table("Per weekday");
-    t.columns.push_back({{"Days", "read"}, {""}, 0, 0});
-    add_columns(t, month_figures);
     const std::array<figure_sums, 7> days = sum_weekdays(h);
-    for (std::size_t w = 0; w < days.size(); ++w) {
-        add_row(t, std::string(weekday_name(static_cast<int>(w))));
+    text_table t{"Per weekday", {{{"Days", "read"}, 0}}, days.size(), {}};
+    add_columns(t, month_figures);
+    t.make = [&](std::size_t r, text_row& row) {
+        start_row(row, std::string(weekday_name(static_cast<int>(r))));
         number_text text;
-        t.columns[0].cells.back() = grouped(days[w].days_read, text);
-        set_averages(t, month_figures, days[w]);
-    }
+        row.cells.emplace_back(grouped(days[r].days_read, text));
+        add_averages(row, month_figures, days[r]);
+    };
     write_table(t, out);
 }
 
