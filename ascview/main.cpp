@@ -2,6 +2,7 @@
 // terminal, as plain text, or as one self-contained HTML page.
 
 #include "command_line.h"
+#include "dos_path.h"
 #include "render.h"
 #include "screen.h"
 
@@ -30,6 +31,8 @@ constexpr std::string_view help_text =
     "  --html        write one self-contained HTML page instead\n"
     "  --help        show this help and exit\n"
     "  --version     show the version and exit\n"
+    "\n"
+    "On Windows an option may begin with / in place of --, in any case: /plain.\n"
     "\n"
     "A FILE of - is standard input. Exit status: 0 when every file was shown, 1 when a file\n"
     "could not be read or the output could not be written, 2 for a usage error.\n";
@@ -71,11 +74,12 @@ bool parse_command(int argc, char** argv, command& cmd) {
     bool plain = false;
     bool options_done = false;
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (!options_done && asks_for_help(arg)) {
-            cmd.help = true;
-        } else if (options_done || arg == "-" || !arg.starts_with("-")) {
+        const std::string spelt = option_spelling(argv[i]);
+        const std::string_view arg = spelt;
+        if (options_done || arg == "-" || !arg.starts_with("-")) {
             add_files(argv[i], cmd.files);
+        } else if (arg == "--help") {
+            cmd.help = true;
         } else if (arg == "--") {
             options_done = true;
         } else if (arg == "--board") {
@@ -84,7 +88,7 @@ bool parse_command(int argc, char** argv, command& cmd) {
             }
             cmd.options.board = argv[++i];
         } else if (arg.starts_with("--board=")) {
-            cmd.options.board = arg.substr(std::string_view("--board=").size());
+            cmd.options.board = value_after_equals(argv[i]);
         } else if (arg == "--html") {
             html = true;
         } else if (arg == "--plain") {
@@ -110,15 +114,18 @@ bool parse_command(int argc, char** argv, command& cmd) {
     return true;
 }
 
-// Reads the whole file; a pattern that matched nothing, a missing file, a directory or a failed
-// read gives false and errno.
+// Reads the whole file, found by its name as the daily run finds the bulletins it writes: DOS's
+// way, whatever the case, so that NEWUSER.ASC shows the newuser.asc of a Linux board and the
+// other way round on a DOS board. A pattern that matched nothing, a missing file, a directory
+// or a failed read gives false and errno.
 bool read_whole(const file_argument& file, std::string& bytes) {
     if (!file.matched) {
         errno = ENOENT;
         return false;
     }
-    const char* name = file.name.c_str();
-    bool is_stdin = std::string_view(name) == "-";
+    bool is_stdin = file.name == "-";
+    path_room room;
+    const char* name = is_stdin ? file.name.c_str() : dos_match(file.name.c_str(), room);
     // Windows refuses to open a directory as if access were denied; say what it is, as Linux does.
     std::error_code ec;
     if (!is_stdin && std::filesystem::is_directory(name, ec)) {

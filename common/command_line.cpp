@@ -8,20 +8,23 @@ std::optional<std::string_view> option_asked(int argc, char** argv,
                                              std::span<const std::string_view> known) {
     std::optional<std::string_view> asked = std::string_view();
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        // Windows' help word does not begin with '-', but it is an option all the same.
-        if (asks_for_help(arg)) {
-            arg = "--help";
-        } else if (!arg.starts_with('-')) {
+        const std::string arg = option_spelling(argv[i]);
+        if (!arg.starts_with('-')) {
             continue;
         }
         // Two options at once are as unknown as a mistyped one: neither alone is what was meant.
-        if (!asked->empty() || std::find(known.begin(), known.end(), arg) == known.end()) {
+        const auto found = std::find(known.begin(), known.end(), arg);
+        if (!asked->empty() || found == known.end()) {
             return std::nullopt;
         }
-        asked = arg;
+        asked = *found;
     }
     return asked;
+}
+
+std::string_view value_after_equals(const char* arg) {
+    std::string_view text = arg;
+    return text.substr(text.find('=') + 1);
 }
 
 int refuse_command_line(std::string_view help) {
@@ -33,7 +36,7 @@ int refuse_command_line(std::string_view help) {
 
 std::optional<int> answer_help_or_version(std::string_view option, std::string_view help,
                                           std::string_view version) {
-    if (!asks_for_help(option) && option != "--version") {
+    if (option != "--help" && option != "--version") {
         return std::nullopt;
     }
     console con;

@@ -2,8 +2,8 @@
 // The few words the programs answer on their command line. An argument that does not begin
 // with '-' is ignored, as it always has been, so that a board's event line may pass its node
 // number; an option nobody knows stops the program before it touches anything. What differs
-// between the platforms (the help word of Windows, and who expands wildcards) lives in
-// command_line_posix.cpp and command_line_win.cpp.
+// between the platforms (the options of Windows, which begin with '/', and who expands
+// wildcards) lives in command_line_posix.cpp and command_line_win.cpp.
 
 #include <optional>
 #include <span>
@@ -14,8 +14,8 @@
 /// The exit status of a command line that cannot be run.
 inline constexpr int status_usage = 2;
 
-/// The option the arguments ask for, those that do not begin with '-' left aside: empty when
-/// none does, nothing when one of them is not in known or more than one does.
+/// The option the arguments ask for, in its spelling of known, those that spell no option left
+/// aside: empty when none does, nothing when one of them is not in known or more than one does.
 std::optional<std::string_view> option_asked(int argc, char** argv,
                                              std::span<const std::string_view> known);
 
@@ -23,8 +23,15 @@ std::optional<std::string_view> option_asked(int argc, char** argv,
 /// and gives the exit status of a command line that cannot be run.
 int refuse_command_line(std::string_view help);
 
-/// Whether arg asks for the help: "--help", and on Windows "/?" as well.
-bool asks_for_help(std::string_view arg);
+/// arg as the programs match it: arg itself, an option when it begins with '-'. On Windows an
+/// argument that begins with '/' is an option too, spelt here as its "--" form: "/?" is
+/// "--help", and "/word" is "--word" with the word in lower case and whatever follows a '=' in
+/// it as typed; '/' alone is an option that none has.
+std::string option_spelling(std::string_view arg);
+
+/// The value of an option given as "--name=value" (or on Windows "/name=value"): what follows
+/// the first '=' of arg, as typed.
+std::string_view value_after_equals(const char* arg);
 
 /// For "--help" or "--version", prints help or version on the console, opening nothing else,
 /// and gives the exit status (1 when the console cannot take it); nothing for any other word.

@@ -1,9 +1,9 @@
 #include "command_line.h"
 
-// "/?" is an ordinary argument here, and so a run, as any other word is: it could even name a
-// file.
-bool asks_for_help(std::string_view arg) {
-    return arg == "--help";
+// "/?" and "/check" are ordinary arguments here, and so a run, as any other word is: they
+// could even name files.
+std::string option_spelling(std::string_view arg) {
+    return std::string(arg);
 }
 
 // The shell has expanded every pattern already, and one that matched nothing stands as typed,

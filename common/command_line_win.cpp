@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "dos_path.h"
+
 #include <algorithm>
 #include <cwchar>
 #include <utility>
@@ -73,8 +75,26 @@ bool comes_before(const match& a, const match& b) {
 
 } // namespace
 
-bool asks_for_help(std::string_view arg) {
-    return arg == "--help" || arg == "/?";
+// The command prompt's own tools take options that begin with '/', in any case, and so do
+// the programs: "/check" is "--check", never a run. A path that begins with '/' is rare here,
+// where paths begin with a drive or a backslash; after "--", ascview takes it as a file.
+std::string option_spelling(std::string_view arg) {
+    if (!arg.starts_with('/')) {
+        return std::string(arg);
+    }
+    if (arg == "/?") {
+        return "--help";
+    }
+    if (arg.size() == 1) {
+        return "-/"; // an option, and one that no program has
+    }
+    std::string spelt = "--";
+    const std::size_t name_end = std::min(arg.find('='), arg.size());
+    for (std::size_t i = 1; i < name_end; ++i) {
+        spelt += ascii_lower(arg[i]);
+    }
+    spelt += arg.substr(name_end);
+    return spelt;
 }
 
 std::vector<std::string> file_argument_names(const char* arg) {

@@ -1,5 +1,10 @@
 #include "control.h"
 
+#include "dos_path.h"
+#include "file_probe.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -25,6 +30,14 @@ file_status read_first_line(const char* path, std::array<char, N>& buf, std::siz
         buf[n] = '\0';
     }
     return in.close() ? file_status::ok : file_status::io_failed;
+}
+
+// Appends text to the text in buf, as much of it as the buffer holds.
+void append(path_buffer& buf, std::string_view text) {
+    std::size_t at = strnlen(buf.data(), buf.size() - 1);
+    std::size_t n = std::min(text.size(), buf.size() - 1 - at);
+    std::memcpy(buf.data() + at, text.data(), n);
+    buf[at + n] = '\0';
 }
 
 } // namespace
@@ -57,21 +70,42 @@ file_status write_log_directory(std::string_view directory) {
 }
 
 file_status load_log_directory(path_buffer& logfile) {
-    return read_first_line(config_file, logfile, directory_max);
+    file_status s = read_first_line(config_file, logfile, directory_max);
+    // vi, nano, echo and Notepad all end the line they save, and DOS's echo did too: that line
+    // end is no part of the directory. The read stops at the first LF, which only CRs precede.
+    std::size_t n = strnlen(logfile.data(), logfile.size() - 1);
+    while (n > 0 && (logfile[n - 1] == '\n' || logfile[n - 1] == '\r')) {
+        logfile[--n] = '\0';
+    }
+    return s;
 }
 
 file_status load_daily_log_name(name_buffer& filename) {
     return read_first_line(date_file, filename, log_name_len);
 }
 
-void join_daily_log_path(path_buffer& logfile, const name_buffer& filename) {
-    std::size_t dir = strnlen(logfile.data(), logfile.size() - 1);
-    std::size_t name = strnlen(filename.data(), filename.size() - 1);
-    // The buffer is sized for the longest directory text plus the longest name.
-    std::size_t room = logfile.size() - 1 - dir;
-    name = name < room ? name : room;
-    std::memcpy(logfile.data() + dir, filename.data(), name);
-    logfile[dir + name] = '\0';
+log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename) {
+    const std::size_t dir = strnlen(logfile.data(), logfile.size() - 1);
+    const std::string_view name(filename.data(), strnlen(filename.data(), filename.size() - 1));
+    append(logfile, name);
+    if (ends_in_separator(std::string_view(logfile.data(), dir))) {
+        return log_join::direct;
+    }
+    // The text was always joined as it stands, and a board may keep its logs under a common
+    // prefix (logs/day122494.log), so that join comes first; the separator a sysop left out
+    // is put in only where the join finds nothing and the text is a directory.
+    if (read_probe(logfile.data()) != ENOENT) {
+        return log_join::prefix;
+    }
+    logfile[dir] = '\0';
+    if (read_probe(logfile.data()) != EISDIR) {
+        append(logfile, name);
+        return log_join::no_directory;
+    }
+    const char separator = path_separator();
+    append(logfile, std::string_view(&separator, 1));
+    append(logfile, name);
+    return log_join::separator;
 }
 
 file_status read_log_directory(console& con, path_buffer& logfile) {

@@ -21,6 +21,9 @@ using path_room = std::array<char, 4096>;
 /// component that matches nothing stays as written, and so does everything after it.
 const char* dos_match(const char* path, path_room& room);
 
+/// The separator the system writes between a directory and a name in it: '/', on Windows '\\'.
+char path_separator();
+
 /// True when a file name joined to directory lands inside it: directory is empty (the current
 /// directory) or ends in a separator.
 bool ends_in_separator(std::string_view directory);

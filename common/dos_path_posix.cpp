@@ -110,6 +110,10 @@ const char* dos_match(const char* path, path_room& room) {
     return p;
 }
 
+char path_separator() {
+    return '/';
+}
+
 bool ends_in_separator(std::string_view directory) {
     return directory.empty() || directory.back() == '/';
 }

@@ -2,11 +2,14 @@
 // Input: one byte of flags (tarvick.cfg or date.now missing, or a directory in its place), one
 // byte giving the length of the tarvick.cfg bytes, those bytes, then the date.now bytes. The
 // joined path must be zero-terminated inside its buffer and equal the directory text followed
-// by the name, each as the reference decoding of its file yields it, and the daily log must
-// open exactly when the path, looked up as DOS looks names up, ignoring case, names a file.
+// by the name, each as the reference decoding of its file yields it (the directory without the
+// CRs and LFs at its end), with the system's separator between them where the text ends in
+// none, names a directory and the two joined directly name nothing; and the daily log must open
+// exactly when the path, looked up as DOS looks names up, ignoring case, names a file.
 
 #include "console.h"
 #include "control.h"
+#include "dos_path.h"
 #include "fuzz_util.h"
 
 #include "sys_file.h"
@@ -111,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
     std::string dir = place(config_file, rest.substr(0, cfg_len), (flags & config_missing) != 0,
                             (flags & config_is_dir) != 0, directory_max);
+    dir.erase(dir.find_last_not_of("\r\n") + 1);
     std::string name = place(date_file, rest.substr(cfg_len), (flags & date_missing) != 0,
                              (flags & date_is_dir) != 0, log_name_len);
 
@@ -130,15 +134,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         std::string joined = dir + name;
         if (stays_inside(joined)) {
+            namespace fs = std::filesystem;
+            std::error_code ec;
+            if (!ends_in_separator(dir) && !fs::exists(dos_reference(joined), ec) &&
+                fs::is_directory(dos_reference(dir), ec)) {
+                joined = dir + path_separator() + name;
+            }
             text_reader log;
             bool opened = open_daily_log(con, logfile, filename, log);
             fuzz::check(terminated(logfile), "the joined path is zero-terminated");
             fuzz::check(std::string_view(logfile.data()) == joined,
                         "the joined path is the directory text followed by the name");
-            std::error_code ec;
-            std::filesystem::path found = dos_reference(joined);
-            bool regular =
-                std::filesystem::exists(found, ec) && !std::filesystem::is_directory(found, ec);
+            fs::path found = dos_reference(joined);
+            bool regular = fs::exists(found, ec) && !fs::is_directory(found, ec);
             fuzz::check(opened == regular, "the daily log opens when it is a file");
         }
     }

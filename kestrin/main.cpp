@@ -25,7 +25,8 @@ constexpr std::string_view help_text =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Arguments that do not begin with '-' are ignored. Any other option, or two options\n"
+    "Arguments that do not begin with '-' are ignored. On Windows, '/' begins an\n"
+    "option as well: /help (or /?) and /version. Any other option, or two options\n"
     "at once, is refused with exit status 2, changing nothing.\n"
     "Exit status: 0 when both files were written, 1 when anything failed.\n";
 

@@ -53,6 +53,9 @@ constexpr std::string_view help_text =
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
+    "On Windows an option may begin with / in place of -- (or -), in any case:\n"
+    "/days 10, /o report.html.\n"
+    "\n"
     "Exit status: 0 when every log of the period was read and the report written,\n"
     "1 when a log could not be read (the report is still written whole), the\n"
     "period has no log or the output could not be written, 2 for a usage error.\n";
@@ -85,9 +88,9 @@ bool usage_error(const std::string& what) {
     return false;
 }
 
-// The value of an option that takes one: the next argument, or the text after '='.
-bool option_value(int argc, char** argv, int& i, std::string_view name, std::string_view& value) {
-    std::string_view arg = argv[i];
+// The value of an option that takes one, arg as spelt: the next argument, or the text after '='.
+bool option_value(int argc, char** argv, int& i, std::string_view arg, std::string_view name,
+                  std::string_view& value) {
     if (arg == name) {
         if (i + 1 == argc) {
             return usage_error(std::string(name) + " needs a value");
@@ -95,7 +98,7 @@ bool option_value(int argc, char** argv, int& i, std::string_view name, std::str
         value = argv[++i];
         return true;
     }
-    value = arg.substr(name.size() + 1);
+    value = value_after_equals(argv[i]);
     return true;
 }
 
@@ -112,17 +115,23 @@ bool parse_date(std::string_view name, std::string_view text, std::optional<day_
 
 bool parse_command(int argc, char** argv, command& cmd) {
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
+        const std::string spelt = option_spelling(argv[i]);
+        std::string_view arg = spelt;
+        // On Windows /o is -o, which has a single dash.
+        if (argv[i][0] == '/' && takes_value(arg, "--o")) {
+            arg.remove_prefix(1);
+        }
         std::string_view value;
-        if (asks_for_help(arg) || arg == "--version") {
-            cmd.answer = arg == "--version" ? arg : std::string_view("--help");
+        if (arg == "--help" || arg == "--version") {
+            cmd.answer = arg == "--version" ? std::string_view("--version") : "--help";
         } else if (arg == "--text" || arg == "--csv" || arg == "--html") {
             cmd.form = arg == "--text" ? format::text : arg == "--csv" ? format::csv : format::html;
             ++cmd.forms_given;
         } else if (arg == "--names") {
             cmd.names = true;
-        } else if (arg == "-o" || takes_value(arg, "--output")) {
-            if (!option_value(argc, argv, i, arg == "-o" ? "-o" : "--output", value)) {
+        } else if (takes_value(arg, "-o") || takes_value(arg, "--output")) {
+            const std::string_view name = takes_value(arg, "-o") ? "-o" : "--output";
+            if (!option_value(argc, argv, i, arg, name, value)) {
                 return false;
             }
             if (value.empty()) {
@@ -130,25 +139,26 @@ bool parse_command(int argc, char** argv, command& cmd) {
             }
             cmd.output = value;
         } else if (takes_value(arg, "--board")) {
-            if (!option_value(argc, argv, i, "--board", cmd.board)) {
+            if (!option_value(argc, argv, i, arg, "--board", cmd.board)) {
                 return false;
             }
         } else if (takes_value(arg, "--logs")) {
-            if (!option_value(argc, argv, i, "--logs", value)) {
+            if (!option_value(argc, argv, i, arg, "--logs", value)) {
                 return false;
             }
             cmd.logs = std::string(value);
         } else if (takes_value(arg, "--from")) {
-            if (!option_value(argc, argv, i, "--from", value) ||
+            if (!option_value(argc, argv, i, arg, "--from", value) ||
                 !parse_date("--from", value, cmd.from)) {
                 return false;
             }
         } else if (takes_value(arg, "--to")) {
-            if (!option_value(argc, argv, i, "--to", value) || !parse_date("--to", value, cmd.to)) {
+            if (!option_value(argc, argv, i, arg, "--to", value) ||
+                !parse_date("--to", value, cmd.to)) {
                 return false;
             }
         } else if (takes_value(arg, "--days")) {
-            if (!option_value(argc, argv, i, "--days", value)) {
+            if (!option_value(argc, argv, i, arg, "--days", value)) {
                 return false;
             }
             long long n = 0;
@@ -162,7 +172,7 @@ bool parse_command(int argc, char** argv, command& cmd) {
         } else {
             return usage_error(
                 std::string(arg.starts_with("-") ? "unknown option " : "unknown argument ") +
-                std::string(arg));
+                argv[i]);
         }
     }
     if (!cmd.answer.empty()) {

@@ -35,8 +35,18 @@ constexpr std::string_view config_missing = " (kestrin writes it)";
 constexpr std::string_view date_missing = " (kestrin writes the first one)";
 constexpr std::string_view read_failed = "opens, but a read of it fails\n";
 constexpr std::string_view current_directory = " (the current directory)";
-constexpr std::string_view no_separator =
-    "ends in no separator: the log's name is joined without one\n";
+// Why a run joins the log's name to a directory text without its separator as it does: the
+// first line, then the second, which the log joined directly ends where it stands.
+constexpr std::string_view separator_added =
+    "ends in no separator: a run puts one in, since the log joined\n";
+constexpr std::string_view separator_added_why = "without it, ";
+constexpr std::string_view separator_added_end = ", does not exist\n";
+constexpr std::string_view name_follows =
+    "ends in no separator: the log's name follows it directly, since\n";
+constexpr std::string_view name_follows_end = " exists\n";
+constexpr std::string_view no_directory =
+    "ends in no separator and names no directory: the log's name\n";
+constexpr std::string_view no_directory_why = "follows it directly\n";
 constexpr std::string_view uses = "a run uses ";
 constexpr std::string_view any_case = " (case ignored, as on DOS)\n";
 constexpr std::string_view log_opens = "opens, ";
@@ -244,14 +254,43 @@ bool report_daily_log(console& con, const char* path) {
     return true;
 }
 
+// Says how a run joins the log's name to a directory text without its separator, and why.
+void report_join(console& con, log_join join, const path_buffer& directory,
+                 const name_buffer& filename) {
+    if (join == log_join::direct) {
+        return;
+    }
+    print_label(con, directory_label);
+    if (join == log_join::no_directory) {
+        con.print(no_directory);
+        con.print(padding);
+        con.print(no_directory_why);
+        return;
+    }
+    // The log joined as the text stands, whose being there or not decided it.
+    path_buffer direct = directory;
+    const std::size_t dir = std::strlen(direct.data());
+    const std::size_t name = std::min(std::strlen(filename.data()), direct.size() - 1 - dir);
+    std::memcpy(direct.data() + dir, filename.data(), name);
+    direct[dir + name] = '\0';
+    const bool added = join == log_join::separator;
+    con.print(added ? separator_added : name_follows);
+    con.print(padding);
+    con.print(added ? separator_added_why : none);
+    print_quoted(con, direct.data());
+    con.print(added ? separator_added_end : name_follows_end);
+}
+
 // A daily log named for today and missing from a log directory that is there is one the board
 // has not begun yet, and tonight's run finds it: says so, and true, in that case only.
-bool report_log_not_yet(console& con, const path_buffer& directory, const name_buffer& filename,
-                        const char* path) {
+bool report_log_not_yet(console& con, const path_buffer& directory, log_join join,
+                        const name_buffer& filename, const char* path) {
     std::string_view dir = directory.data();
-    if (read_probe(path) != ENOENT || !ends_in_separator(dir) ||
-        std::strcmp(filename.data(), daily_log_name(local_date()).data()) != 0 ||
-        (!dir.empty() && read_probe(directory.data()) != EISDIR)) {
+    const bool in_directory =
+        join == log_join::separator ||
+        (join == log_join::direct && (dir.empty() || read_probe(directory.data()) == EISDIR));
+    if (read_probe(path) != ENOENT || !in_directory ||
+        std::strcmp(filename.data(), daily_log_name(local_date()).data()) != 0) {
         return false;
     }
     print_label(con, log_label);
@@ -290,26 +329,26 @@ bool report_other_run(console& con) {
 
 bool check_board(console& con) {
     path_buffer logfile{};
-    bool ok = report_control_file(con, config_file, load_log_directory(logfile), config_missing);
-    print_label(con, directory_label);
-    print_quoted(con, logfile.data());
-    con.print(logfile[0] == '\0' ? current_directory : std::string_view());
-    con.print(line_end);
-    if (!ends_in_separator(logfile.data())) {
-        print_label(con, directory_label);
-        con.print(no_separator);
-    }
+    const file_status config = load_log_directory(logfile);
     const path_buffer directory = logfile;
-
     name_buffer filename{};
-    ok &= report_control_file(con, date_file, load_daily_log_name(filename), date_missing);
-    join_daily_log_path(logfile, filename);
+    const file_status date = load_daily_log_name(filename);
+    const log_join join = join_daily_log_path(logfile, filename);
+
+    bool ok = report_control_file(con, config_file, config, config_missing);
+    print_label(con, directory_label);
+    print_quoted(con, directory.data());
+    con.print(directory[0] == '\0' ? current_directory : std::string_view());
+    con.print(line_end);
+    report_join(con, join, directory, filename);
+
+    ok &= report_control_file(con, date_file, date, date_missing);
     print_label(con, log_label);
     print_quoted(con, logfile.data());
     con.print(line_end);
     const bool log_read = report_daily_log(con, logfile.data());
     const bool log_pending =
-        !log_read && report_log_not_yet(con, directory, filename, logfile.data());
+        !log_read && report_log_not_yet(con, directory, join, filename, logfile.data());
     ok &= log_read || log_pending;
 
     for (const char* name : bulletin_files) {

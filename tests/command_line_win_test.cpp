@@ -1,5 +1,5 @@
-// The command line as Windows has it: "/?" asks for the help, and the command prompt leaves
-// wildcards to the program. The programs are started here without any shell, as the command
+// The command line as Windows has it: an option may begin with '/', and the command prompt
+// leaves wildcards to the program. The programs are started here without any shell, as the command
 // prompt starts them, so every pattern reaches them as typed.
 
 #include "test_util.h"
@@ -14,28 +14,79 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(WindowsCommandLine, SlashQuestionMarkIsTheHelp) {
-    // The same text as --help, on a board with every file and in an empty directory alike,
-    // and nothing opened, written or created.
-    for (const char* program : {TARVICK_BIN, KESTRIN_BIN, ASCVIEW_BIN}) {
-        for (bool board : {false, true}) {
-            SCOPED_TRACE(std::string(program) + (board ? ", complete board" : ", empty directory"));
-            test::scratch_dir dir;
-            if (board) {
-                test::write_file(dir / "tarvick.cfg", "logs/");
-                test::write_file(dir / "date.now", "122494.log\r\n");
-                test::write_file(dir / "logs" / "122494.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
-                test::write_file(dir / "connect.asc", "kept\r\n");
-            }
-            const test::run_result help = test::run_args(dir.path(), program, {"--help"});
-            const std::string before = test::tree_snapshot(dir.path());
-            const test::run_result r = test::run_args(dir.path(), program, {"/?"});
-            EXPECT_EQ(r.status, 0);
-            EXPECT_TRUE(r.output.starts_with("Usage: ")) << r.output;
-            EXPECT_BYTES(help.output, r.output);
-            EXPECT_BYTES(std::string(), r.errors);
-            EXPECT_BYTES(before, test::tree_snapshot(dir.path()));
+// A word that begins with '/' and what it must do: the same as its "--" spelling, or, with no
+// spelling, refuse the command line, naming the word as typed where the program names it.
+struct slash_case {
+    const char* program;
+    std::vector<std::string> args;
+    std::vector<std::string> same_as; // empty: a usage error
+    const char* error = "";           // what standard error holds then, after the program's name
+};
+
+TEST(WindowsCommandLine, SlashBeginsAnOption) {
+    const slash_case cases[] = {
+        {TARVICK_BIN, {"/check"}, {"--check"}},
+        {TARVICK_BIN, {"/CHECK"}, {"--check"}},
+        {TARVICK_BIN, {"1", "/Check"}, {"--check"}},
+        {TARVICK_BIN, {"/version"}, {"--version"}},
+        {TARVICK_BIN, {"/?"}, {"--help"}},
+        {TARVICK_BIN, {"/HELP"}, {"--help"}},
+        {TARVICK_BIN, {"/x"}, {}},
+        {TARVICK_BIN, {"/"}, {}},
+        {TARVICK_BIN, {"/check", "--check"}, {}},
+        {TARVICK_BIN, {"/check="}, {}},
+        {KESTRIN_BIN, {"/Version"}, {"--version"}},
+        {KESTRIN_BIN, {"/?"}, {"--help"}},
+        {KESTRIN_BIN, {"/check"}, {}},
+        {REPORT_BIN, {"/days", "10"}, {"--days", "10"}},
+        {REPORT_BIN,
+         {"/CSV", "/Days=10", "/to", "1994-12-24"},
+         {"--csv", "--days=10", "--to", "1994-12-24"}},
+        {REPORT_BIN, {"/html", "/board", "My BBS"}, {"--html", "--board", "My BBS"}},
+        {REPORT_BIN, {"/logs=logs", "/text"}, {"--logs=logs", "--text"}},
+        {REPORT_BIN,
+         {"/CSV", "/to", "1994-12-24", "/Names"},
+         {"--csv", "--to", "1994-12-24", "--names"}},
+        {REPORT_BIN, {"/?"}, {"--help"}},
+        {REPORT_BIN, {"/x"}, {}, "tarvick-report: unknown option /x\n"},
+        {REPORT_BIN, {"/O"}, {}, "tarvick-report: -o needs a value\n"},
+        {REPORT_BIN, {"/days"}, {}, "tarvick-report: --days needs a value\n"},
+        {ASCVIEW_BIN, {"/plain", "connect.asc"}, {"--plain", "connect.asc"}},
+        {ASCVIEW_BIN, {"/BOARD=Night Owl", "connect.asc"}, {"--board=Night Owl", "connect.asc"}},
+        {ASCVIEW_BIN, {"/?"}, {"--help"}},
+        {ASCVIEW_BIN, {"/x", "connect.asc"}, {}, "ascview: unknown option /x\n"},
+        {ASCVIEW_BIN, {"/connect.asc"}, {}, "ascview: unknown option /connect.asc\n"},
+    };
+    test::scratch_dir dir;
+    test::write_file(dir / "tarvick.cfg", "logs/");
+    test::write_file(dir / "date.now", "122494.log\r\n");
+    test::write_file(dir / "logs" / "122494.log", "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n");
+    ASSERT_EQ(test::run_in(dir.path(), TARVICK_BIN).status, 0);
+    test::write_file(dir / "date.now", "122494.log\r\n");
+    for (const slash_case& c : cases) {
+        std::string name = c.program;
+        for (const std::string& arg : c.args) {
+            name += " " + arg;
         }
+        SCOPED_TRACE(name);
+        const std::string before = test::tree_snapshot(dir.path());
+        const test::run_result r = test::run_args(dir.path(), c.program, c.args, "D:\\LOGS\\\n");
+        EXPECT_BYTES(before, test::tree_snapshot(dir.path()));
+        if (c.same_as.empty()) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_BYTES(std::string(), r.output);
+            // Standard error ends its lines in CR LF, but ascview's in LF alone.
+            std::string errors = r.errors;
+            std::erase(errors, '\r');
+            EXPECT_TRUE(errors.starts_with(c.error)) << errors;
+            EXPECT_NE(errors.find("sage: "), std::string::npos) << errors;
+            continue;
+        }
+        const test::run_result want = test::run_args(dir.path(), c.program, c.same_as);
+        EXPECT_EQ(r.status, want.status);
+        EXPECT_BYTES(want.output, r.output);
+        EXPECT_BYTES(want.errors, r.errors);
+        EXPECT_FALSE(r.output.empty());
     }
 }
 

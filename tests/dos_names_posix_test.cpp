@@ -97,6 +97,11 @@ TEST(DosNames, RunAsWithExactNames) {
           file("Board/Logs/122494.Log", day_log)},
          {file("tarvick.cfg", "board/logs/"), file("date.now", date_now),
           file("board/logs/122494.log", day_log)}},
+        {"a directory without its separator, found in upper case",
+         {file("TARVICK.CFG", "logs\r\n"), file("date.now", date_now),
+          file("LOGS/122494.LOG", day_log)},
+         {file("tarvick.cfg", "logs\r\n"), file("date.now", date_now),
+          file("logs/122494.log", day_log)}},
         {"two entries match: the first in byte order",
          {file("tarvick.cfg", config), file("date.now", date_now), file("logs/122494.log", day_log),
           file("Error.asc", "other\r\n"), file("ERROR.ASC", history)},
@@ -189,6 +194,21 @@ TEST(DosNames, CheckSaysWhichNameARunUses) {
                      "date.now:       can be rewritten\n"
                      "A run would find everything it needs.\n",
                  r.output);
+    EXPECT_BYTES(before, test::tree_snapshot(board.path()));
+}
+
+// ascview finds a bulletin as the run does, and names a file as typed where it finds none.
+TEST(DosNames, AscviewFindsBulletinsAsTheRunDoes) {
+    test::scratch_dir board;
+    lay_out(board.path(), {file("newuser.asc", "lower\r\n"), file("CONNECT.ASC", "upper\r\n"),
+                           file("WEB/Time.Asc", "mixed\r\n")});
+    const std::string before = test::tree_snapshot(board.path());
+    test::run_result r =
+        test::run_args(board.path(), ASCVIEW_BIN,
+                       {"--plain", "NEWUSER.ASC", "connect.asc", "web/TIME.ASC", "file.asc"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(std::string("lower\nupper\nmixed\n"), r.output);
+    EXPECT_BYTES(std::string("ascview: file.asc: No such file or directory\n"), r.errors);
     EXPECT_BYTES(before, test::tree_snapshot(board.path()));
 }
 

@@ -2,10 +2,11 @@
 # A DOS board in DOSBox beside the Linux tarvick, as many sysops run one. The board's directory
 # comes from the DOS years, every name in upper case: TARVICK.CFG, DATE.NOW, the bulletins and
 # an ERROR.ASC with old entries. kestrin sets it up again; DOS writes the day's log through
-# echo, and DOSBox names it LOGS/MMDDYY.LOG on the host; tarvick runs on the host; then DOS
-# reads every file back with copy. There must be one file per name ignoring case, the old
-# entries of ERROR.ASC followed by the new ones, and every byte as a run on the same board
-# under the names tarvick uses writes it.
+# echo, and DOSBox names it LOGS/MMDDYY.LOG on the host, and sets TARVICK.CFG again through
+# echo, which ends it with a line end; tarvick runs on the host; then DOS reads every file back
+# with copy. There must be one file per name ignoring case, the old entries of ERROR.ASC
+# followed by the new ones, and every byte as a run on the same board under the names tarvick
+# uses writes it.
 # Usage: dosbox_test.sh TARVICK KESTRIN
 set -euo pipefail
 tarvick=$1
@@ -64,9 +65,11 @@ printf 'logs/\n' | (cd "$board" && "$kestrin") >/dev/null || fail "kestrin faile
 day=$(head -c 10 "$board/DATE.NOW")
 cp "$board/DATE.NOW" "$work/date_before"
 
-# The board writes the day in DOS, one echo a line.
+# The board writes the day in DOS, one echo a line, and the sysop sets the log directory
+# again as DOS lets one, with echo, which ends the line it writes.
 {
     echo '@echo off'
+    echo 'echo logs/>c:\tarvick.cfg'
     while IFS= read -r line; do
         echo "echo $line>>c:\\logs\\$day"
     done <<'EOF'
@@ -83,6 +86,8 @@ E! 12:20:11 2 Door GOLDRUSH returned error 3
 EOF
 } | sed 's/$/\r/' >"$dos/WRITELOG.BAT"
 dos_run WRITELOG.BAT
+[ "$(od -An -c "$board/TARVICK.CFG" | tr -d ' \n')" = 'logs/\r\n' ] ||
+    fail "DOS's echo left TARVICK.CFG as: $(od -An -c "$board/TARVICK.CFG")"
 upper_day=$(echo "$day" | tr a-z A-Z)
 [ -f "$board/LOGS/$upper_day" ] || fail "DOSBox did not write LOGS/$upper_day:" "$(ls -R "$board")"
 

@@ -3,6 +3,7 @@
 
 #include "clock.h"
 #include "control.h"
+#include "dos_path.h"
 
 #include "test_util.h"
 
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,8 +75,6 @@ TEST(Driver, ControlFileCases) {
          "logs/", 0},
         {"long directory uses its first 79 characters", long_config.c_str(), "122494.log\r\n",
          long_dir + "122494.log", long_dir, 0},
-        {"config ends in a line end", "logs/\r\n", "122494.log\r\n", "logs/122494.log",
-         "logs/\nERROR! opening log file\a", 1},
         {"empty config means the current directory", "", "122494.log\r\n", "122494.log", "", 0},
         {"missing config", nullptr, "122494.log\r\n", "122494.log", "ERROR! Opening tarvick.cfg\a",
          1},
@@ -83,8 +83,6 @@ TEST(Driver, ControlFileCases) {
         {"empty date file leaves the directory alone", "logs/", "", "logs/122494.log",
          "logs/ERROR! opening log file\a", 1},
         {"missing daily log", "logs/", "122494.log\r\n", "", "logs/ERROR! opening log file\a", 1},
-        {"directory without separator", "logs", "122494.log\r\n", "logs/122494.log",
-         "logsERROR! opening log file\a", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +102,115 @@ TEST(Driver, ControlFileCases) {
         EXPECT_BYTES(c.console, r.result.output);
         // Even a run whose daily log could not be read names today's log for the next run.
         expect_date_advanced(board, r);
+    }
+}
+
+// A tarvick.cfg as editors, echo and Notepad leave it, and one typed without its separator.
+struct directory_text_case {
+    const char* name;
+    std::string config;
+    std::string other_log; // where a second log, "b", stands beside logs/122494.log ("a")
+    std::string echo;      // the console of the run before any message
+    std::string check;     // --check's lines from the log directory to the daily log's path
+    char reads;            // the log the run reads: 'a', 'b', or '-' for none
+    bool report_reads_a;   // the report lists the directory, and reads "a"; or it fails
+};
+
+TEST(Driver, LogDirectoryTexts) {
+    const std::string logs_a = "@ 1 2 3 4 5 6 2400bps x\r\nx!a\r\n";
+    const std::string logs_b = "@ 1 2 3 4 5 6 14400bps x\r\nx!b\r\nx!b\r\n";
+    const std::string in_logs = std::string("logs") + path_separator() + "122494.log";
+    auto check = [](const std::string& dir, const std::string& note, const std::string& path) {
+        return "Log directory:  \"" + dir + "\"\n" + note + "date.now:       read\n" +
+               "Daily log:      \"" + path + "\"\n";
+    };
+    const std::string as_typed = check("logs/", "", "logs/122494.log");
+    const std::string put_in =
+        "Log directory:  ends in no separator: a run puts one in, since the log joined\n"
+        "                without it, \"logs122494.log\", does not exist\n";
+    auto follows = [](const std::string& path) {
+        return "Log directory:  ends in no separator: the log's name follows it directly, since\n"
+               "                \"" +
+               path + "\" exists\n";
+    };
+    const std::string no_directory =
+        "Log directory:  ends in no separator and names no directory: the log's name\n"
+        "                follows it directly\n";
+    const directory_text_case cases[] = {
+        {"LF", "logs/\n", "", "logs/", as_typed, 'a', true},
+        {"CR LF", "logs/\r\n", "", "logs/", as_typed, 'a', true},
+        {"CR", "logs/\r", "", "logs/", as_typed, 'a', true},
+        {"several", "logs/\r\n\r\n\n", "", "logs/", as_typed, 'a', true},
+        {"a mix", "logs/\r\r\r\n", "", "logs/", as_typed, 'a', true},
+        {"no separator", "logs", "", "logs", check("logs", put_in, in_logs), 'a', true},
+        {"no separator, CR LF", "logs\r\n", "", "logs", check("logs", put_in, in_logs), 'a', true},
+        // The join as the text stands comes first, as it always did; the report lists the
+        // directory and reads the logs in it.
+        {"no separator, a log by the name joined without one", "logs", "logs122494.log", "logs",
+         check("logs", follows("logs122494.log"), "logs122494.log"), 'b', true},
+        {"a prefix of the log's name", "logs/day\n", "logs/day122494.log", "logs/day",
+         check("logs/day", follows("logs/day122494.log"), "logs/day122494.log"), 'b', false},
+        {"no directory", "nologs\r\n", "", "nologs",
+         check("nologs", no_directory, "nologs122494.log"), '-', false},
+        // Only the line end at its end leaves the text.
+        {"a CR inside", "logs/\rx\r\n", "", "logs/\rx",
+         check("logs/^Mx", no_directory, "logs/^Mx122494.log"), '-', false},
+    };
+    // What a run with "logs/" leaves for each log; '-' has none.
+    std::map<char, std::pair<test::run_result, std::map<std::string, std::string>>> want;
+    for (auto [log, text] : {std::pair{'a', &logs_a}, {'b', &logs_b}, {'-', nullptr}}) {
+        test::scratch_dir board;
+        test::write_file(board / "tarvick.cfg", "logs/");
+        test::write_file(board / "date.now", "122494.log\r\n");
+        fs::create_directory(board / "logs");
+        if (text != nullptr) {
+            test::write_file(board / "logs/122494.log", *text);
+        }
+        want[log].first = test::run_in(board.path(), TARVICK_BIN);
+        for (const char* name :
+             {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc", "error.asc"}) {
+            want[log].second[name] = test::read_file(board / name);
+        }
+    }
+    const std::vector<std::string> report_args = {"--csv", "--to", "1994-12-24", "--days", "1"};
+    test::scratch_dir plain;
+    test::write_file(plain / "tarvick.cfg", "logs/");
+    test::write_file(plain / "logs/122494.log", logs_a);
+    const test::run_result report_a = test::run_args(plain.path(), REPORT_BIN, report_args);
+    ASSERT_EQ(report_a.status, 0) << report_a.errors;
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::scratch_dir board;
+        test::write_file(board / "tarvick.cfg", c.config);
+        test::write_file(board / "date.now", "122494.log\r\n");
+        test::write_file(board / "logs/122494.log", logs_a);
+        if (!c.other_log.empty()) {
+            test::write_file(board / c.other_log, logs_b);
+        }
+
+        const test::run_result dry = test::run_args(board.path(), TARVICK_BIN, {"--check"});
+        EXPECT_EQ(dry.status, c.reads == '-' ? 1 : 0);
+        EXPECT_BYTES("tarvick.cfg:    read\n" + c.check,
+                     dry.output.substr(0, std::min(dry.output.size(), c.check.size() + 21)));
+
+        const test::run_result report = test::run_args(board.path(), REPORT_BIN, report_args);
+        if (c.report_reads_a) {
+            EXPECT_EQ(report.status, 0);
+            EXPECT_BYTES(report_a.output, report.output);
+        } else {
+            EXPECT_EQ(report.status, 1);
+            EXPECT_BYTES("tarvick-report: cannot list the log directory \"" + c.echo + "\"\n",
+                         test::from_console(report.errors));
+        }
+
+        const test::run_result run = test::run_in(board.path(), TARVICK_BIN);
+        const auto& [want_run, want_files] = want.at(c.reads);
+        EXPECT_EQ(run.status, want_run.status);
+        EXPECT_BYTES(c.echo + want_run.output.substr(std::string_view("logs/").size()), run.output);
+        for (const auto& [name, bytes] : want_files) {
+            EXPECT_BYTES(bytes, test::read_file(board / name)) << name;
+        }
     }
 }
 
@@ -357,38 +464,12 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
              rest_writable + not_all_found,
          false,
          1},
-        {"--check, a directory text without a separator",
-         TARVICK_BIN,
-         {"--check"},
-         {"logs", "122494.log\r\n", ""},
-         "tarvick.cfg:    read\n"
-         "Log directory:  \"logs\"\n"
-         "Log directory:  ends in no separator: the log's name is joined without one\n"
-         "date.now:       read\n"
-         "Daily log:      \"logs122494.log\"\n"
-         "Daily log:      cannot be opened: No such file or directory\n" +
-             bulletins_writable + rest_writable + not_all_found,
-         false,
-         1},
         {"--check, a log whose read fails",
          TARVICK_BIN,
          {"--check"},
          {"logs/", "122494.log\r\n", nullptr, nullptr, "/proc/self/mem"},
          check_header + "Daily log:      opens, but a read of it fails\n" + bulletins_writable +
              rest_writable + not_all_found,
-         false,
-         1},
-        {"--check, a line end kept from tarvick.cfg",
-         TARVICK_BIN,
-         {"--check"},
-         {"logs/\r\n", "122494.log", "x\r\ny"},
-         "tarvick.cfg:    read\n"
-         "Log directory:  \"logs/^J\"\n"
-         "Log directory:  ends in no separator: the log's name is joined without one\n"
-         "date.now:       read\n"
-         "Daily log:      \"logs/^J122494.log\"\n"
-         "Daily log:      cannot be opened: No such file or directory\n" +
-             bulletins_writable + rest_writable + not_all_found,
          false,
          1},
         {"--check, a directory in place of date.now",
@@ -509,7 +590,8 @@ TEST(Options, CheckBeforeTheBoardWritesTodaysLog) {
     const struct {
         const char* config;
         bool pending;
-    } cases[] = {{"logs/", true}, {"", true}, {"elsewhere/", false}, {"logs", false}};
+    } cases[] = {
+        {"logs/", true}, {"", true}, {"logs", true}, {"elsewhere/", false}, {"elsewhere", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config);
         for (int attempt = 0; attempt < 2; ++attempt) {

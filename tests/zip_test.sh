@@ -4,8 +4,9 @@
 # Windows, the scheduling example and the example log, the text files with CR LF line ends;
 # each program imports nothing but DLLs that Windows itself has; and the programs run once
 # unpacked, under wine: a setup and a first daily run in a scratch board, ascview on the
-# bulletins it wrote, with the wildcards of the command prompt, tarvick's /?, the scheduled
-# task's command, and tarvick-report on the example log.
+# bulletins it wrote, with the wildcards of the command prompt, tarvick's options that begin
+# with /, the scheduled task's command on a night that succeeds and on one that fails, and
+# tarvick-report on the example log.
 # Usage: zip_test.sh BUILD_DIR VERSION PROGRAM...
 set -euo pipefail
 build=$1
@@ -64,7 +65,7 @@ grep -q '<h1 align="center">' "$top/doc/tarvick-log.html" && ! grep -qF '/usr/sh
 
 # The text files are those of the tree, each line ended by CR LF for Notepad.
 src=$(cd "$(dirname "$0")/.." && pwd)
-for pair in README.md:README.txt LICENSE:LICENSE.txt docs/examples/schtasks.txt:examples/schtasks.txt; do
+for pair in docs/windows-readme.txt:README.txt LICENSE:LICENSE.txt docs/examples/schtasks.txt:examples/schtasks.txt; do
     if ! cmp -s <(sed 's/$/\r/' "$src/${pair%%:*}") "$top/${pair#*:}"; then
         cmp <(sed 's/$/\r/' "$src/${pair%%:*}") "$top/${pair#*:}" || true
         fail "${pair#*:} is not ${pair%%:*} with CR LF line ends"
@@ -75,11 +76,11 @@ done
 # schtasks and once with PowerShell, which also catches up a missed night; the board's
 # directory has a blank.
 sched=$(tr -d '\r' <"$top/examples/schtasks.txt")
-schtasks_line=$(grep '^schtasks /create ' <<<"$sched") || fail "schtasks.txt lacks the command that creates the task"
+schtasks_line=$(grep '^schtasks /create /tn "tarvick daily run" ' <<<"$sched") || fail "schtasks.txt lacks the command that creates the task"
 for want in '/sc daily /st 00:05' '/ru "%USERDOMAIN%\%USERNAME%" /rp *'; do
     [[ $schtasks_line == *"$want"* ]] || fail "the schtasks line lacks $want"
 done
-grep -qF 'New-ScheduledTaskAction -Execute "C:\BBS Files\tarvick.exe" -WorkingDirectory "C:\BBS Files"' <<<"$sched" ||
+action_line=$(grep '^$action = New-ScheduledTaskAction -Execute "cmd.exe" -Argument "/c .*" -WorkingDirectory "C:\\BBS Files"$' <<<"$sched") ||
     fail "schtasks.txt lacks the PowerShell action in the board's directory"
 grep -qF 'New-ScheduledTaskSettingsSet -StartWhenAvailable' <<<"$sched" ||
     fail "schtasks.txt lacks the catch-up of a missed night"
@@ -89,6 +90,12 @@ grep -q '^schtasks /query /tn "tarvick daily run"' <<<"$sched" ||
     fail "schtasks.txt lacks the command that shows the last result"
 grep -q '^tarvick-report.exe --html .* -o [^ ]*report.html$' <<<"$sched" ||
     fail "schtasks.txt lacks the line that writes the board's history"
+grep -q '^schtasks /create /tn "tarvick web pages" .*/st 00:10 .*&& web.cmd"$' <<<"$sched" ||
+    fail "schtasks.txt lacks the task that puts the pages on the web after every night"
+# README.txt gives both task lines as schtasks.txt does.
+readme=$(tr -d '\r' <"$top/README.txt")
+grep -qxF "$schtasks_line" <<<"$readme" && grep -qxF "$action_line" <<<"$readme" ||
+    fail "README.txt lacks a task line of schtasks.txt"
 
 # The unpacked programs run where they are, under the build's wine.
 mapfile -t run <"$build/emulator"
@@ -119,29 +126,57 @@ for where in "$board *.asc" "$work board\\*.asc"; do
     [ "$got" = "$want" ] || fail "ascview.exe --plain ${where#* } in cmd does not show $names"
 done
 
-# /? is the help, and touches no file of the board.
+# Options that begin with / in the command prompt: /? is the help, /check and /CHECK the dry
+# run, and /bogus a usage error; none touches a file of the board.
 snapshot() { (cd "$board" && find . -printf '%p %s %T@\n' | sort); }
 before=$(snapshot)
-help=$(cd "$board" && "${run[@]}" cmd /c "$(win "$top/tarvick.exe")" --help) || fail "tarvick --help failed"
-slash=$(cd "$board" && "${run[@]}" cmd /c "$(win "$top/tarvick.exe")" '/?') || fail "tarvick.exe /? failed"
-[[ $slash == Usage:* && $slash == "$help" ]] || fail "tarvick.exe /? is not the help: $slash"
-[ "$(snapshot)" = "$before" ] || fail "tarvick.exe /? touched the board"
+tarvick_in_cmd() { (cd "$board" && "${run[@]}" cmd /c "$(win "$top/tarvick.exe")" "$@"); }
+help=$(tarvick_in_cmd --help) || fail "tarvick --help failed"
+check=$(tarvick_in_cmd --check) || true
+for word in '/?' /check /CHECK; do
+    got=$(tarvick_in_cmd "$word") || true
+    want=$help
+    [ "$word" = '/?' ] || want=$check
+    [[ $got == "$want" && -n $got ]] || fail "tarvick.exe $word is not tarvick --${want%%:*}: $got"
+done
+[[ $check == tarvick.cfg:* ]] || fail "tarvick --check says: $check"
+status=0
+bogus=$(tarvick_in_cmd /bogus 2>&1) || status=$?
+[ "$status" -eq 2 ] && [[ $bogus == Usage:* ]] || fail "tarvick.exe /bogus exited with $status: $bogus"
+[ "$(snapshot)" = "$before" ] || fail "an option that begins with / touched the board"
 
 # The schtasks line as the command prompt and the runtime split it: ascview.exe stands in for
-# schtasks, and names on standard error each argument it cannot open, as it got it. The last
-# is the task's command, which then runs in a board whose directory has a blank.
+# schtasks, and names on standard error each argument it cannot open, as it got it, every one
+# a file after its "--". The last is the task's command.
 mkdir "$work/empty"
-printf '@%s %s\r\n' "$ascview_win" "${schtasks_line#schtasks }" >"$work/split.bat"
+printf '@%s -- %s\r\n' "$ascview_win" "${schtasks_line#schtasks }" >"$work/split.bat"
 # (It fails on them all, and so its status is of no interest.)
 task=$( (cd "$work/empty" && "${run[@]}" cmd /c "$(win "$work/split.bat")" 2>&1 >/dev/null || true) |
     tail -n 1 | tr -d '\r' | sed 's/^ascview: \(.*\): [^:]*$/\1/')
-[ "$task" = 'cmd /c cd /d "C:\BBS Files" && tarvick.exe' ] || fail "the task's command is: $task"
+night='(tarvick.exe & if errorlevel 1 (tarvick.exe /check >tarvick.txt & cmd /c exit 1))'
+[ "$task" = "cmd /c cd /d \"C:\\BBS Files\" && $night" ] || fail "the task's command is: $task"
+# The PowerShell action's argument, which cmd.exe is given as it stands.
+argument=$(sed 's/.* -Argument "\(.*\)" -WorkingDirectory .*/\1/' <<<"$action_line")
+[ "$argument" = "/c ${night:1:-1}" ] || fail "the PowerShell action runs cmd.exe $argument"
+
+# The task's command, run by cmd as the Task Scheduler runs it, in a board whose directory has
+# a blank: a night that succeeds leaves the task's result 0 and no tarvick.txt; one that fails,
+# here for want of its log directory, leaves 1 and what tarvick.exe /check found, in words.
 cp -r "$board" "$work/BBS Files"
 cp "$top/tarvick.exe" "$work/BBS Files/"
 task=${task#cmd /c }
 printf '@%s\r\n' "${task//C:\\BBS Files/$(win "$work/BBS Files")}" >"$work/task.bat"
 (cd "$work/empty" && "${run[@]}" cmd /c "$(win "$work/task.bat")" >/dev/null) ||
-    fail "the task's command did not run tarvick.exe in the board"
+    fail "the task's command failed on a night that succeeded"
 [ "$(head -c 10 "$work/BBS Files/date.now")" = "$(head -c 10 "$board/date.now")" ] &&
     [ -s "$work/BBS Files/connect.asc" ] || fail "the task's command left no run in the board"
+[ ! -e "$work/BBS Files/tarvick.txt" ] || fail "the task's command wrote tarvick.txt on a night that succeeded"
+printf 'LOGS\\' >"$work/BBS Files/tarvick.cfg"
+status=0
+(cd "$work/empty" && "${run[@]}" cmd /c "$(win "$work/task.bat")" >/dev/null) || status=$?
+[ "$status" -eq 1 ] || fail "the task's command exited with $status on a night that failed"
+said=$(cat "$work/BBS Files/tarvick.txt" 2>/dev/null) || fail "a night that failed left no tarvick.txt"
+[[ $said == *$'Daily log:      cannot be opened: No such file or directory\r\n'* &&
+    $said == *$'A run would not find everything it needs.\r' ]] ||
+    fail "tarvick.txt does not say why the night failed: $said"
 echo "$name.zip: $(wc -l <<<"$files") files, Windows DLLs only, the programs run"
