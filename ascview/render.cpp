@@ -33,13 +33,19 @@ constexpr std::array<std::string_view, 8> html_bright = {
 constexpr std::string_view html_head_start = "<!DOCTYPE html>\n"
                                              "<html lang=\"en\">\n"
                                              "<head>\n"
-                                             "<meta charset=\"utf-8\">\n"
-                                             "<title>";
+                                             "<meta charset=\"utf-8\">\n";
+constexpr std::string_view html_viewport =
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<title>";
+// A bulletin's 80 columns shrink with a narrow screen, down to a size that still reads, and
+// scroll in their own box below that: 80 characters of a monospace font are 48 of its sizes.
 constexpr std::string_view html_head_end =
     "</title>\n"
     "<style>\n"
     "body { background: #000000; color: #aaaaaa; margin: 1em; }\n"
-    "pre { font-family: monospace; line-height: 1; tab-size: 8; margin: 0 0 1em 0; }\n"
+    "pre { font-family: monospace; font-size: 13px;"
+    " font-size: clamp(9px, calc((100vw - 2em) / 48.5), 13px); line-height: 1; tab-size: 8;"
+    " margin: 0 0 1em 0; overflow-x: auto; }\n"
     "</style>\n"
     "</head>\n"
     "<body>\n";
@@ -213,6 +219,8 @@ void render_bulletin(std::string_view bytes, const render_options& options, std:
 
 void html_page_begin(std::string_view title, std::string& out) {
     out += html_head_start;
+    out += html_policy;
+    out += html_viewport;
     append_text(title, true, out);
     out += html_head_end;
 }

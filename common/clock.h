@@ -1,5 +1,5 @@
 #pragma once
-// The local date, as the operating system tells it.
+// The local date and time, as the operating system tells them.
 
 #include <cstdint>
 
@@ -10,5 +10,17 @@ struct ddate {
     std::uint16_t year;
 };
 
+/// A date and the time of that day: hour 0 to 23, minute 0 to 59.
+struct dtime {
+    ddate date;
+    std::uint8_t hour;
+    std::uint8_t minute;
+};
+
+/// Now, in local time.
+dtime local_time();
+
 /// Today's date in local time.
-ddate local_date();
+inline ddate local_date() {
+    return local_time().date;
+}

@@ -16,22 +16,6 @@ namespace {
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-int errno_of(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-        return ENOENT;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EBUSY;
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
-    default:
-        return EACCES;
-    }
-}
-
 // The directory a missing file would be created in: everything before the last separator, or
 // the current directory for a bare name ("C:x" is a name in the current directory of C:).
 void parent_of(const wide_path& path, wide_path& dir) {

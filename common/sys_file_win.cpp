@@ -3,6 +3,7 @@
 #include "sys_file_win.h"
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <fcntl.h>
@@ -61,6 +62,29 @@ int descriptor(HANDLE h, int flags, read_kind kind, bool devices) {
 }
 
 } // namespace
+
+int handle_descriptor(HANDLE h, int flags) {
+    return descriptor(h, flags, read_kind::file, true);
+}
+
+int errno_of(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return ENOENT;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    default:
+        return EACCES;
+    }
+}
 
 // Read in the OEM code page, so that an accented directory name typed on the console opens.
 bool widen_path(const char* path, wide_path& wide) {

@@ -13,3 +13,11 @@ bool widen_path(const char* path, wide_path& wide);
 
 /// The system handle beneath a descriptor of sys_file.h; INVALID_HANDLE_VALUE for none.
 HANDLE sys_handle(int fd);
+
+/// A descriptor of sys_file.h for h, opened with the C runtime's flags (_O_RDONLY, ...), which
+/// then owns it; -1 when h is INVALID_HANDLE_VALUE or no descriptor can be made, h then closed.
+int handle_descriptor(HANDLE h, int flags);
+
+/// The errno value that stands for a system error code, for the messages that give the
+/// system's reason.
+int errno_of(DWORD error);

@@ -12,10 +12,11 @@ bool leap(int year) {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
-int month_days(int year, int month) {
-    constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && leap(year) ? 29 : days[static_cast<std::size_t>(month - 1)];
-}
+constexpr std::array<std::string_view, 7> weekday_names = {
+    "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+constexpr std::array<std::string_view, 12> month_names = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
 
 // The value of the digits of text, which are all digits.
 int digits_value(std::string_view text) {
@@ -35,9 +36,14 @@ void put_digits(char* out, int n, int width) {
 
 } // namespace
 
+int days_in_month(int year, int month) {
+    constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leap(year) ? 29 : days[static_cast<std::size_t>(month - 1)];
+}
+
 std::optional<day_number> day_of(int year, int month, int day) {
     if (year < 0 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-        day > month_days(year, month)) {
+        day > days_in_month(year, month)) {
         return std::nullopt;
     }
     // Years begin in March, so that the leap day is the last day of a year.
@@ -49,7 +55,7 @@ std::optional<day_number> day_of(int year, int month, int day) {
     return era * days_per_era + day_of_era - days_before_1970;
 }
 
-iso_date iso_text(day_number n) {
+civil_date civil(day_number n) {
     int z = n + days_before_1970;
     int era = (z >= 0 ? z : z - days_per_era + 1) / days_per_era;
     int day_of_era = z - era * days_per_era;
@@ -60,12 +66,44 @@ iso_date iso_text(day_number n) {
     int day = day_of_year - (153 * mp + 2) / 5 + 1;
     int month = mp < 10 ? mp + 3 : mp - 9;
     int year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+    return {year, month, day};
+}
+
+int weekday(day_number n) {
+    // 1970-01-01 was a Thursday.
+    int w = (n + 3) % 7;
+    return w < 0 ? w + 7 : w;
+}
+
+std::string_view weekday_name(int weekday) {
+    return weekday_names[static_cast<std::size_t>(weekday)];
+}
+
+std::string_view month_name(int month) {
+    return month_names[static_cast<std::size_t>(month - 1)];
+}
+
+std::string_view month_abbreviation(int month) {
+    return month_name(month).substr(0, 3);
+}
+
+iso_week iso_week_of(day_number n) {
+    // A week belongs to the year of its Thursday, and week 1 is the one with the year's first
+    // Thursday.
+    day_number thursday = n - weekday(n) + 3;
+    int year = civil(thursday).year;
+    day_number first = day_of(year, 1, 1).value_or(thursday);
+    return {year, static_cast<int>((thursday - first) / 7 + 1)};
+}
+
+iso_date iso_text(day_number n) {
+    civil_date c = civil(n);
     iso_date out{};
-    put_digits(out.data(), year, 4);
+    put_digits(out.data(), c.year, 4);
     out[4] = '-';
-    put_digits(out.data() + 5, month, 2);
+    put_digits(out.data() + 5, c.month, 2);
     out[7] = '-';
-    put_digits(out.data() + 8, day, 2);
+    put_digits(out.data() + 8, c.day, 2);
     return out;
 }
 

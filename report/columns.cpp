@@ -1,5 +1,7 @@
 #include "columns.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t minutes_slot = 2;
@@ -8,54 +10,143 @@ std::uint64_t slot(const day_figures& d, std::size_t n) {
     return static_cast<std::uint64_t>(d.t.logoff_stats[n]);
 }
 
+// Beyond these lengths the charts show weeks, then months.
+constexpr std::int64_t most_days_by_day = 62;
+constexpr std::int64_t most_days_by_week = 731;
+
+// The first day of the span of kind that holds day.
+day_number span_start(day_number day, span_kind kind) {
+    switch (kind) {
+    case span_kind::day:
+        return day;
+    case span_kind::week:
+        return day - weekday(day);
+    case span_kind::month:
+        return day - (civil(day).day - 1);
+    }
+    return day;
+}
+
+// The first day of the span of kind after the one that starts on start.
+day_number next_span(day_number start, span_kind kind) {
+    switch (kind) {
+    case span_kind::day:
+        return start + 1;
+    case span_kind::week:
+        return start + 7;
+    case span_kind::month:
+        return start + days_in_month(civil(start).year, civil(start).month);
+    }
+    return start + 1;
+}
+
 } // namespace
 
 // The logoff slots in the order the bulletins show them: the files of each direction before
 // its kilobytes in file.asc, but here, as in the slots, the kilobytes first.
 const std::array<column, 14> columns = {{
-    {"Lines", "Lines",
+    {"Lines as read",
+     {"Lines", "as read"},
+     false,
      [](const day_figures& d) { return static_cast<std::uint64_t>(d.t.line_count - 1); }},
-    {"Calls", "Calls",
+    {"Calls",
+     {"", "Calls"},
+     false,
      [](const day_figures& d) { return static_cast<std::uint64_t>(d.t.connection); }},
-    {"Calls without a chart row", "No row",
+    {"Calls without a chart speed",
+     {"No chart", "speed"},
+     false,
      [](const day_figures& d) { return d.extras.unknown_speeds; }},
-    {"New users", "New",
+    {"New users",
+     {"New", "users"},
+     false,
      [](const day_figures& d) { return static_cast<std::uint64_t>(d.t.new_num); }},
-    {"Error lines", "Errors",
+    {"Error lines",
+     {"Error", "lines"},
+     false,
      [](const day_figures& d) { return static_cast<std::uint64_t>(d.t.errors); }},
-    {"Minutes used", "Minutes", [](const day_figures& d) { return slot(d, minutes_slot); }},
-    {"Messages read", "Read", [](const day_figures& d) { return slot(d, 3); }},
-    {"Messages posted", "Posted", [](const day_figures& d) { return slot(d, 4); }},
-    {"E-mail sent", "E-mail", [](const day_figures& d) { return slot(d, 5); }},
-    {"Feedback", "Feedback", [](const day_figures& d) { return slot(d, 6); }},
-    {"Kilobytes uploaded", "KB up", [](const day_figures& d) { return slot(d, 7); }},
-    {"Files uploaded", "Files up", [](const day_figures& d) { return slot(d, 8); }},
-    {"Kilobytes downloaded", "KB down", [](const day_figures& d) { return slot(d, 9); }},
-    {"Files downloaded", "Files down", [](const day_figures& d) { return slot(d, 10); }},
+    {"Minutes used",
+     {"Minutes", "used"},
+     false,
+     [](const day_figures& d) { return slot(d, minutes_slot); }},
+    {"Messages read", {"Messages", "read"}, false, [](const day_figures& d) { return slot(d, 3); }},
+    {"Messages posted",
+     {"Messages", "posted"},
+     false,
+     [](const day_figures& d) { return slot(d, 4); }},
+    {"E-mail sent", {"E-mail", "sent"}, false, [](const day_figures& d) { return slot(d, 5); }},
+    {"Feedback", {"", "Feedback"}, false, [](const day_figures& d) { return slot(d, 6); }},
+    {"Kilobytes uploaded", {"", "Uploaded"}, true, [](const day_figures& d) { return slot(d, 7); }},
+    {"Files uploaded", {"Files", "up"}, false, [](const day_figures& d) { return slot(d, 8); }},
+    {"Kilobytes downloaded",
+     {"", "Downloaded"},
+     true,
+     [](const day_figures& d) { return slot(d, 9); }},
+    {"Files downloaded",
+     {"Files", "down"},
+     false,
+     [](const day_figures& d) { return slot(d, 10); }},
 }};
+
+void figure_sums::add(const day_figures* d) {
+    if (d == nullptr) {
+        ++days_missing;
+        return;
+    }
+    incomplete |= d->incomplete;
+    if (!d->readable) {
+        ++days_unreadable;
+        return;
+    }
+    ++days_read;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        sums[c] += columns[c].value(*d);
+    }
+    for (std::size_t r = 0; r < rate.size(); ++r) {
+        speeds[r] += speed_calls(*d, r);
+    }
+}
 
 period_totals sum_period(const history& h) {
     period_totals p;
-    for (const auto& d : h.logs) {
-        if (!d.readable) {
-            ++p.days_unreadable;
-            continue;
+    for_each_day(h, [&](day_number /*day*/, const day_figures* d) {
+        p.add(d);
+        if (d != nullptr && d->readable &&
+            (p.busiest == nullptr || d->t.connection > p.busiest->t.connection)) {
+            p.busiest = d;
         }
-        ++p.days_read;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            p.sums[c] += columns[c].value(d);
-        }
-        for (std::size_t r = 0; r < rate.size(); ++r) {
-            p.speeds[r] += speed_calls(d, r);
-        }
-        if (p.busiest == nullptr || d.t.connection > p.busiest->t.connection) {
-            p.busiest = &d;
-        }
-    }
-    p.days_missing = static_cast<std::uint64_t>(h.days.length()) - h.logs.size();
+    });
     return p;
 }
 
 std::uint64_t tenths_per_day(std::uint64_t sum, std::uint64_t days) {
     return days == 0 ? 0 : (sum * 20 + days) / (days * 2);
+}
+
+span_kind chart_span(const period& p) {
+    if (p.length() <= most_days_by_day) {
+        return span_kind::day;
+    }
+    return p.length() <= most_days_by_week ? span_kind::week : span_kind::month;
+}
+
+std::vector<span_figures> split_period(const history& h, span_kind kind) {
+    std::vector<span_figures> spans;
+    for_each_day(h, [&](day_number day, const day_figures* d) {
+        if (spans.empty() || day > spans.back().last) {
+            span_figures& s = spans.emplace_back();
+            s.first = day;
+            s.last = std::min(next_span(span_start(day, kind), kind) - 1, h.days.last);
+        }
+        spans.back().add(d);
+    });
+    return spans;
+}
+
+std::array<figure_sums, 7> sum_weekdays(const history& h) {
+    std::array<figure_sums, 7> days{};
+    for_each_day(h, [&](day_number day, const day_figures* d) {
+        days[static_cast<std::size_t>(weekday(day))].add(d);
+    });
+    return days;
 }

@@ -5,7 +5,7 @@
 namespace {
 
 // RFC 4180: every record ends in CR LF. No field holds a comma, a quote or a line end, so
-// none is quoted.
+// none is quoted. The figures are plain digits, without separators, for any spreadsheet.
 constexpr std::string_view record_end = "\r\n";
 constexpr std::string_view separator = ",";
 constexpr std::string_view date_name = "Date";
@@ -13,6 +13,7 @@ constexpr std::string_view log_name = "Log";
 constexpr std::string_view read = "read";
 constexpr std::string_view missing = "missing";
 constexpr std::string_view unreadable = "unreadable";
+constexpr std::string_view incomplete = "incomplete"; // today's log, read as it stands
 
 // A day without figures: its date, what became of its log, and every figure left empty.
 void write_empty_row(day_number day, std::string_view state, report_output& out) {
@@ -35,7 +36,7 @@ void write_csv(const history& h, report_output& out) {
     out.put(log_name);
     for (std::size_t c = 0; c < columns.size(); ++c) {
         out.put(separator);
-        out.put(columns[c].csv);
+        out.put(columns[c].name);
         if (c == col_calls) {
             for (std::string_view speed : rate) {
                 out.put(separator);
@@ -51,7 +52,7 @@ void write_csv(const history& h, report_output& out) {
         }
         out.put(iso_view(iso_text(day)));
         out.put(separator);
-        out.put(read);
+        out.put(d->incomplete ? incomplete : read);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             out.put(separator);
             out.number(columns[c].value(*d));

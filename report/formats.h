@@ -8,9 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "clock.h"
+
 struct report_heading {
     std::string_view directory; // the log directory, as given or read from tarvick.cfg
     std::string_view board;     // the board's name, for the page; empty when none was given
+    bool names = false;         // the new users' names are shown
+    dtime made{};               // when the report was made, in local time
+    std::string_view version;   // of the program that made it
 };
 
 /// A table of the days for a terminal or a cron mail, 80 columns wide, then the period's

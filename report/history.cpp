@@ -2,9 +2,11 @@
 
 #include "dir_list.h"
 #include "dos_path.h"
+#include "file_probe.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 
 namespace {
@@ -14,6 +16,12 @@ constexpr std::string_view log_pattern = "######.log";
 // The name a run asks for: digits and ".log" in lower case, as date.now holds it.
 bool run_spelling(std::string_view name) {
     return name.ends_with(".log");
+}
+
+// Why an open of path failed, as the system says it when it still fails.
+std::string open_failure(const char* path) {
+    int why = read_probe(path);
+    return why == 0 ? "cannot be opened" : std::string("cannot be opened: ") + std::strerror(why);
 }
 
 } // namespace
@@ -51,8 +59,14 @@ std::string log_path(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
+const day_figures* log_of(const history& h, day_number day) {
+    auto log = std::lower_bound(h.logs.begin(), h.logs.end(), day,
+                                [](const day_figures& d, day_number n) { return d.day < n; });
+    return log != h.logs.end() && log->day == day ? &*log : nullptr;
+}
+
 bool read_history(const std::string& dir, const std::vector<daily_log_file>& logs, bool keep_names,
-                  history& h) {
+                  day_number today, history& h) {
     bool ok = true;
     text_reader log;
     for (const auto& f : logs) {
@@ -61,15 +75,18 @@ bool read_history(const std::string& dir, const std::vector<daily_log_file>& log
         }
         day_figures& d = h.logs.emplace_back();
         d.day = f.day;
+        d.name = f.name;
         d.path = log_path(dir, f.name);
+        d.incomplete = f.day == today;
         counting_sink sink(d.extras, h.speeds, keep_names ? &d.names : nullptr);
         file_status s = count_log(log, d.path.c_str(), d.t, sink);
         if (s != file_status::ok) {
             d.readable = false;
+            d.reason = s == file_status::open_failed ? open_failure(d.path.c_str())
+                                                     : "a read of it failed";
             ok = false;
             (void)std::fprintf(stderr, "tarvick-report: %s: %s\n", d.path.c_str(),
-                               s == file_status::open_failed ? "cannot be opened"
-                                                             : "a read of it failed");
+                               d.reason.c_str());
         }
     }
     return ok;

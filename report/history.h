@@ -35,8 +35,11 @@ struct period {
 /// One day with a log in the period.
 struct day_figures {
     day_number day = 0;
+    std::string name; // the log's name in its directory
     std::string path;
-    bool readable = true; // false: the log could not be opened or a read of it failed
+    bool readable = true;    // false: the log could not be opened or a read of it failed
+    std::string reason;      // why it could not be read, as the system says it
+    bool incomplete = false; // the log of today, which the board is still writing
     run_tallies t;
     log_extras extras;
     std::string names; // the new users, each ended by an LF, when they were asked for
@@ -47,6 +50,9 @@ struct history {
     std::vector<day_figures> logs; // the days of the period that have a log, oldest first
     speed_words speeds;            // the speed words without a row of the chart, whole period
 };
+
+/// The figures of day in h, or nullptr when it has no log there.
+const day_figures* log_of(const history& h, day_number day);
 
 /// Calls each(day, log) for every day of h.days in order, log being the day's figures or
 /// nullptr when the day has no log.
@@ -59,7 +65,7 @@ template <class F> void for_each_day(const history& h, F each) {
 }
 
 /// Scans every log of logs inside h.days into h.logs, keeping the new users' names when
-/// keep_names; a log that cannot be read is named on standard error and kept as unreadable.
-/// False when any log could not be read.
+/// keep_names; the log of today is marked incomplete. A log that cannot be read is named on
+/// standard error with the reason and kept as unreadable. False when any log could not be read.
 bool read_history(const std::string& dir, const std::vector<daily_log_file>& logs, bool keep_names,
-                  history& h);
+                  day_number today, history& h);

@@ -3,16 +3,19 @@
 // CSV or as a web page. It only reads: nothing in the board's directory is written.
 
 #include "calendar.h"
+#include "clock.h"
 #include "columns.h"
 #include "command_line.h"
 #include "control.h"
 #include "formats.h"
 #include "history.h"
 #include "output.h"
+#include "replace_file.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,32 +24,41 @@
 namespace {
 
 constexpr std::string_view usage_text =
-    "usage: tarvick-report [--text | --csv | --html] [--board NAME] [--logs DIR] [--from DATE] "
-    "[--to DATE] [--days N]\n";
+    "usage: tarvick-report [--text | --csv | --html] [--names] [--board NAME] [--logs DIR] "
+    "[--from DATE] [--to DATE] [--days N] [-o FILE]\n";
 
 constexpr std::string_view help_text =
     "Usage: tarvick-report [OPTION]...\n"
-    "Show the board's history: the daily logs MMDDYY.log of a period, each day's calls, calls\n"
-    "per speed, new users, error lines and logoff sums as tonight's run counts them, and the\n"
-    "period's totals, averages per day with a log and busiest day. Reads the log directory\n"
-    "from tarvick.cfg in the current directory; writes nothing but standard output.\n"
+    "Show the board's history: the daily logs MMDDYY.log of a period, each day's\n"
+    "calls, calls per speed, new users, error lines and logoff sums as tonight's\n"
+    "run counts them, and the period's totals, months, averages per day with a log\n"
+    "and busiest day. Reads the log directory from tarvick.cfg in the current\n"
+    "directory; writes nothing but its report.\n"
     "\n"
-    "  --text          a table for a terminal or a mail, 80 columns wide (the default)\n"
+    "  --text          tables for a terminal or a mail, 80 columns (the default)\n"
     "  --csv           one line per day for a spreadsheet\n"
     "  --html          one self-contained web page with charts\n"
+    "  --names         show the new users' names, left out otherwise: a page is\n"
+    "                  made to be published\n"
     "  --board NAME    the board's name on the web page\n"
     "  --logs DIR      read the logs in DIR instead of the directory of tarvick.cfg\n"
     "  --from DATE     the first day, YYYY-MM-DD\n"
-    "  --to DATE       the last day, YYYY-MM-DD (default: the day of the newest log)\n"
+    "  --to DATE       the last day, YYYY-MM-DD (default: the last complete day,\n"
+    "                  yesterday or the newest log before it; today's log is shown\n"
+    "                  only when --to names today)\n"
     "  --days N        N days, ending on the last day (default 31)\n"
+    "  -o, --output FILE\n"
+    "                  write the report to FILE, replaced whole once the report is\n"
+    "                  complete, so that a reader never sees half of it\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
-    "On Windows an option may begin with / in place of --, in any case: /days 10.\n"
+    "On Windows an option may begin with / in place of -- (or -), in any case:\n"
+    "/days 10, /o report.html.\n"
     "\n"
-    "Exit status: 0 when every log of the period was read and the report written, 1 when a\n"
-    "log could not be read, the period has no log or the output could not be written, 2 for\n"
-    "a usage error.\n";
+    "Exit status: 0 when every log of the period was read and the report written,\n"
+    "1 when a log could not be read (the report is still written whole), the\n"
+    "period has no log or the output could not be written, 2 for a usage error.\n";
 
 constexpr std::string_view version_text = "tarvick-report " TARVICK_VERSION "\n";
 
@@ -60,7 +72,9 @@ enum class format { text, csv, html };
 struct command {
     format form = format::text;
     int forms_given = 0;
+    bool names = false;
     std::string_view board;
+    std::optional<std::string_view> output;
     std::optional<std::string> logs;
     std::optional<day_number> from;
     std::optional<day_number> to;
@@ -102,13 +116,28 @@ bool parse_date(std::string_view name, std::string_view text, std::optional<day_
 bool parse_command(int argc, char** argv, command& cmd) {
     for (int i = 1; i < argc; ++i) {
         const std::string spelt = option_spelling(argv[i]);
-        const std::string_view arg = spelt;
+        std::string_view arg = spelt;
+        // On Windows /o is -o, which has a single dash.
+        if (argv[i][0] == '/' && takes_value(arg, "--o")) {
+            arg.remove_prefix(1);
+        }
         std::string_view value;
         if (arg == "--help" || arg == "--version") {
             cmd.answer = arg == "--version" ? std::string_view("--version") : "--help";
         } else if (arg == "--text" || arg == "--csv" || arg == "--html") {
             cmd.form = arg == "--text" ? format::text : arg == "--csv" ? format::csv : format::html;
             ++cmd.forms_given;
+        } else if (arg == "--names") {
+            cmd.names = true;
+        } else if (takes_value(arg, "-o") || takes_value(arg, "--output")) {
+            const std::string_view name = takes_value(arg, "-o") ? "-o" : "--output";
+            if (!option_value(argc, argv, i, arg, name, value)) {
+                return false;
+            }
+            if (value.empty()) {
+                return usage_error("--output needs a file name");
+            }
+            cmd.output = value;
         } else if (takes_value(arg, "--board")) {
             if (!option_value(argc, argv, i, arg, "--board", cmd.board)) {
                 return false;
@@ -161,7 +190,8 @@ bool parse_command(int argc, char** argv, command& cmd) {
     return true;
 }
 
-// The period the options ask for; the newest log's day stands in for a missing end.
+// The period the options ask for; the last complete day, that of the newest log before today,
+// stands in for a missing end.
 period choose_period(const command& cmd, day_number newest) {
     long long days = cmd.days.value_or(default_days);
     period p;
@@ -197,6 +227,16 @@ std::optional<std::string> log_directory(const command& cmd) {
     return std::string(logfile.data());
 }
 
+// The day of the newest log before today: the last day whose log is complete.
+std::optional<day_number> newest_before(const std::vector<daily_log_file>& logs, day_number today) {
+    for (auto log = logs.rbegin(); log != logs.rend(); ++log) {
+        if (log->day < today) {
+            return log->day;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +247,7 @@ int main(int argc, char** argv) {
     if (std::optional<int> status = answer_help_or_version(cmd.answer, help_text, version_text)) {
         return *status;
     }
+    const dtime now = local_time();
     std::optional<std::string> dir = log_directory(cmd);
     if (!dir) {
         return status_failed;
@@ -227,18 +268,35 @@ int main(int argc, char** argv) {
                            dir->c_str());
         return status_failed;
     }
+    const day_number today = *day_of(now.date.year, now.date.month, now.date.day);
+    std::optional<day_number> last_complete = newest_before(logs, today);
+    if (!last_complete && !cmd.to && !(cmd.from && cmd.days)) {
+        (void)std::fprintf(stderr,
+                           "tarvick-report: no daily log before today's in \"%s\": --to %.10s "
+                           "shows today's, which is not complete\n",
+                           dir->c_str(), iso_text(today).data());
+        return status_failed;
+    }
     history h;
-    h.days = choose_period(cmd, logs.back().day);
-    bool ok = read_history(*dir, logs, cmd.form == format::html, h);
+    h.days = choose_period(cmd, last_complete.value_or(today));
+    bool ok = read_history(*dir, logs, cmd.names, today, h);
     if (h.logs.empty()) {
         (void)std::fprintf(stderr, "tarvick-report: no daily log from %.10s to %.10s in \"%s\"\n",
                            iso_text(h.days.first).data(), iso_text(h.days.last).data(),
                            dir->c_str());
         return status_failed;
     }
-    period_totals totals = sum_period(h);
-    report_output out;
-    const report_heading heading = {*dir, cmd.board};
+    file_replacement file;
+    int fd = 1;
+    if (cmd.output && (fd = file.open(std::string(*cmd.output).c_str())) < 0) {
+        (void)std::fprintf(stderr, "tarvick-report: cannot write %.*s: %s\n",
+                           static_cast<int>(cmd.output->size()), cmd.output->data(),
+                           std::strerror(file.error()));
+        return status_failed;
+    }
+    const period_totals totals = sum_period(h);
+    report_output out(fd);
+    const report_heading heading = {*dir, cmd.board, cmd.names, now, TARVICK_VERSION};
     switch (cmd.form) {
     case format::text:
         write_text(h, totals, heading, out);
@@ -250,7 +308,16 @@ int main(int argc, char** argv) {
         write_html(h, totals, heading, out);
         break;
     }
-    if (!out.flush()) {
+    // A report whose log could not be read is whole all the same, and says which: it replaces
+    // the old one. One that could not be written leaves the old one as it was.
+    bool written = out.flush();
+    if (written && cmd.output && !file.commit()) {
+        (void)std::fprintf(stderr, "tarvick-report: cannot write %.*s: %s\n",
+                           static_cast<int>(cmd.output->size()), cmd.output->data(),
+                           std::strerror(file.error()));
+        return status_failed;
+    }
+    if (!written) {
         (void)std::fprintf(stderr, "tarvick-report: cannot write the output\n");
         ok = false;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The report's standard output: bytes as they are on every platform, gathered in a fixed
-// buffer, and every failed write remembered for the exit status.
+// The report's output: bytes as they are on every platform, gathered in a fixed buffer, and
+// every failed write remembered for the exit status. Its numbers as the sysop reads them.
 
 #include <array>
 #include <cstddef>
@@ -9,28 +9,42 @@
 
 class report_output {
   public:
-    report_output() = default;
+    /// Writes to fd, a descriptor of sys_file.h: standard output unless one is given.
+    explicit report_output(int fd = 1) : fd_(fd) {}
     report_output(const report_output&) = delete;
     report_output& operator=(const report_output&) = delete;
 
     void put(std::string_view bytes);
-    /// A number in decimal.
+    /// A number in decimal, as the CSV writes it.
     void number(std::uint64_t n);
-    /// A number of tenths with one decimal: 123 as 12.3.
+    /// A number with its thousands separated: 12,345.
+    void grouped(std::uint64_t n);
+    /// A number of tenths with one decimal and its thousands separated: 12345 as 1,234.5.
     void tenths(std::uint64_t n);
+    /// Kilobytes in KB, MB or GB (decimal(kilobytes)).
+    void kilobytes(std::uint64_t n);
     /// n blanks.
     void blanks(std::size_t n);
     /// Writes what is buffered; false when any write failed.
     bool flush();
 
   private:
+    int fd_;
     bool failed_ = false;
     std::size_t len_ = 0;
     std::array<char, 65536> buffer_{};
 };
 
+/// Room for the text of any number these give.
+using number_text = std::array<char, 32>;
 /// The decimal text of n, for a caller that measures it first.
-using number_text = std::array<char, 24>;
 std::string_view decimal(std::uint64_t n, number_text& out);
-/// The text of n tenths with one decimal.
-std::string_view decimal_tenths(std::uint64_t n, number_text& out);
+/// The text of n with a comma between its thousands: 1,234,567.
+std::string_view grouped(std::uint64_t n, number_text& out);
+/// The text of n tenths with one decimal, its thousands separated: 1,234.5.
+std::string_view grouped_tenths(std::uint64_t n, number_text& out);
+/// Kilobytes as the sysop reads them: below 1,024 in KB (812 KB), then in MB or GB with one
+/// decimal (10.4 MB, 9.4 GB), 1,024 of each making one of the next.
+std::string_view kilobytes(std::uint64_t n, number_text& out);
+/// Text in UTF-8 as it takes the columns of a terminal: one for each character.
+std::size_t text_columns(std::string_view text);

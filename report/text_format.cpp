@@ -5,177 +5,388 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr std::string_view title_head = "Board history of ";
-constexpr std::string_view title_colon = ": ";
-constexpr std::string_view to = " to ";
-constexpr std::string_view days_word = " days, ";
-constexpr std::string_view day_word = " day, ";
-constexpr std::string_view with_log = " with a log";
-constexpr std::string_view unreadable_note = ", unreadable: ";
-constexpr std::string_view line_end = "\n";
-constexpr std::string_view date_head = "Date      ";
-constexpr std::string_view no_log = "  no log\n";
-constexpr std::string_view unreadable = "  unreadable\n";
-constexpr std::string_view total_head = "Total     ";
-constexpr std::string_view average_head = "Per day   ";
-constexpr std::string_view busiest_head = "Busiest day: ";
-constexpr std::string_view calls_tail = " calls\n";
-constexpr std::string_view call_tail = " call\n";
-constexpr std::string_view no_calls = "Busiest day: none, no calls\n";
-constexpr std::string_view speeds_title = "Calls per speed of the chart\n";
-constexpr std::string_view no_row_name = "no row";
-constexpr std::string_view percent = "%\n";
-constexpr std::string_view words_title = "Most common speed words the chart has no row for\n";
-constexpr std::string_view indent = "  ";
+// Every line fits a terminal of 80 columns, whatever the figures: a table too wide for it is
+// split into several, each with the dates, and long texts are cut or wrapped.
+constexpr std::size_t line_width = 80;
 // Blanks between the columns of a table.
 constexpr std::size_t gap = 1;
-constexpr std::size_t speed_name_width = 10;
-// The speed words listed, most common first.
+constexpr std::size_t speed_name_width = 14;
+// The speed words listed, most common first, and the columns one of them may take.
 constexpr std::size_t words_listed = 5;
+constexpr std::size_t word_columns = 50;
+constexpr std::string_view cut_mark = "\xE2\x80\xA6"; // U+2026, the ellipsis
+constexpr std::string_view incomplete_mark = "*";
 
-// The two tables of days: the calls and what the callers did.
-constexpr std::array<column_index, 6> call_table = {col_lines,     col_calls,  col_no_row,
-                                                    col_new_users, col_errors, col_minutes};
-constexpr std::array<column_index, 8> activity_table = {col_read,     col_posted,    col_email,
-                                                        col_feedback, col_kb_up,     col_files_up,
-                                                        col_kb_down,  col_files_down};
+// A table as the terminal shows it: a column of labels (dates, months, weekdays), then the
+// figures, each column as wide as its widest text and right-aligned under its head of two
+// lines. A row with a note instead of figures (a day without a log) shows the note after its
+// label. The rows are made when they are shown, and once more to measure them, so that ten
+// years of days take no more memory than one.
+struct text_column {
+    std::array<std::string_view, 2> head;
+    std::size_t group = 0; // columns of one group stay in one table where they fit
+    std::size_t width = 0;
+};
 
-std::size_t digits(std::uint64_t n) {
+struct text_row {
+    std::string label;
+    std::string note;    // instead of figures
+    bool marked = false; // today's, marked in the blank after its label
+    std::vector<std::string> cells;
+};
+
+struct text_table {
+    std::string_view corner; // the head of the labels
+    std::vector<text_column> columns;
+    std::size_t rows = 0;
+    std::function<void(std::size_t row, text_row& out)> make;
+};
+
+void put_cell(report_output& out, std::string_view text, std::size_t width) {
+    out.blanks(gap + width - std::min(width, text_columns(text)));
+    out.put(text);
+}
+
+void write_table(text_table& t, report_output& out) {
+    std::size_t label_width = t.corner.size();
+    for (auto& c : t.columns) {
+        c.width = std::max(c.head[0].size(), c.head[1].size());
+    }
+    text_row row;
+    for (std::size_t r = 0; r < t.rows; ++r) {
+        t.make(r, row);
+        label_width = std::max(label_width, text_columns(row.label));
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            t.columns[c].width = std::max(t.columns[c].width, text_columns(row.cells[c]));
+        }
+    }
+    // As many groups of columns to a table as fit the line, the rest in the next table; a
+    // group wider than the line by itself is split.
+    auto group_width = [&](std::size_t from) {
+        std::size_t width = 0;
+        for (std::size_t c = from;
+             c < t.columns.size() && t.columns[c].group == t.columns[from].group; ++c) {
+            width += gap + t.columns[c].width;
+        }
+        return width;
+    };
+    for (std::size_t from = 0; from < t.columns.size();) {
+        std::size_t to = from;
+        std::size_t width = label_width;
+        while (to < t.columns.size()) {
+            const bool group_starts = to == from || t.columns[to].group != t.columns[to - 1].group;
+            const std::size_t wanted = group_starts ? group_width(to) : gap + t.columns[to].width;
+            if (to > from && width + wanted > line_width) {
+                break;
+            }
+            width += gap + t.columns[to].width;
+            ++to;
+        }
+        if (from > 0) {
+            out.put("\n");
+        }
+        for (std::size_t line = 0; line < 2; ++line) {
+            std::string_view corner = line == 1 ? t.corner : "";
+            out.put(corner);
+            out.blanks(label_width - corner.size());
+            for (std::size_t c = from; c < to; ++c) {
+                put_cell(out, t.columns[c].head[line], t.columns[c].width);
+            }
+            out.put("\n");
+        }
+        for (std::size_t r = 0; r < t.rows; ++r) {
+            t.make(r, row);
+            out.put(row.label);
+            out.blanks(label_width - text_columns(row.label));
+            // The mark takes the first blank of the gap, so the columns stay where they are.
+            const std::size_t mark = row.marked ? 1 : 0;
+            out.put(row.marked ? incomplete_mark : "");
+            if (!row.note.empty()) {
+                out.blanks(2 - mark);
+                out.put(row.note);
+                out.put("\n");
+                continue;
+            }
+            for (std::size_t c = from; c < to; ++c) {
+                const std::string& cell = row.cells[c];
+                out.blanks(gap + t.columns[c].width - text_columns(cell) - (c == from ? mark : 0));
+                out.put(cell);
+            }
+            out.put("\n");
+        }
+        from = to;
+    }
+}
+
+// A row of figures: its label, and no note.
+void start_row(text_row& row, std::string label, bool marked = false) {
+    row.label = std::move(label);
+    row.note.clear();
+    row.marked = marked;
+    row.cells.clear();
+}
+
+// The groups of the figures, which a table keeps together: the calls, the messages, the files.
+std::size_t figure_group(column_index c) {
+    return c <= col_minutes ? 0 : c <= col_feedback ? 1 : 2;
+}
+
+std::string figure_text(std::uint64_t value, bool kilobytes) {
     number_text text;
-    return decimal(n, text).size();
+    return std::string(kilobytes ? ::kilobytes(value, text) : grouped(value, text));
+}
+
+std::string average_text(std::uint64_t sum, std::uint64_t days, bool kilobytes) {
+    number_text text;
+    if (kilobytes) {
+        return std::string(::kilobytes(days == 0 ? 0 : (sum * 2 + days) / (days * 2), text));
+    }
+    return std::string(grouped_tenths(tenths_per_day(sum, days), text));
+}
+
+// A column of the table for each of figures.
+template <std::size_t N>
+void add_columns(text_table& t, const std::array<column_index, N>& figures) {
+    for (column_index c : figures) {
+        t.columns.push_back({columns[c].head, figure_group(c)});
+    }
 }
 
 template <std::size_t N>
-void write_table(const history& h, const period_totals& p, const std::array<column_index, N>& table,
-                 report_output& out) {
-    // Each column as wide as its widest entry: head, day, total or average.
-    std::array<std::size_t, N> width{};
-    for (std::size_t i = 0; i < N; ++i) {
-        const column_index c = table[i];
-        std::uint64_t most = p.sums[c];
-        for (const auto& d : h.logs) {
-            most = std::max(most, d.readable ? columns[c].value(d) : 0);
-        }
-        number_text text;
-        width[i] = std::max({columns[c].head.size(), digits(most),
-                             decimal_tenths(tenths_per_day(p.sums[c], p.days_read), text).size()});
+void add_figures(text_row& row, const std::array<column_index, N>& figures, const figure_sums& s) {
+    for (column_index c : figures) {
+        row.cells.push_back(figure_text(s.sums[c], columns[c].kilobytes));
     }
-    auto cell = [&](std::size_t i, std::string_view text) {
-        out.blanks(gap + width[i] - std::min(width[i], text.size()));
-        out.put(text);
-    };
-    out.put(date_head);
-    for (std::size_t i = 0; i < N; ++i) {
-        cell(i, columns[table[i]].head);
+}
+
+template <std::size_t N>
+void add_averages(text_row& row, const std::array<column_index, N>& figures, const figure_sums& s) {
+    for (column_index c : figures) {
+        row.cells.push_back(average_text(s.sums[c], s.days_read, columns[c].kilobytes));
     }
-    out.put(line_end);
-    for_each_day(h, [&](day_number day, const day_figures* d) {
-        out.put(iso_view(iso_text(day)));
-        if (d == nullptr || !d->readable) {
-            out.put(d == nullptr ? no_log : unreadable);
+}
+
+constexpr std::array<column_index, columns.size()> every_figure = {
+    col_lines,  col_calls, col_no_speed, col_new_users, col_errors,   col_minutes, col_read,
+    col_posted, col_email, col_feedback, col_kb_up,     col_files_up, col_kb_down, col_files_down};
+constexpr std::array<column_index, 6> month_figures = {col_calls,   col_minutes,   col_kb_up,
+                                                       col_kb_down, col_new_users, col_errors};
+
+// Every figure of every day, then the totals and the average per day with a log.
+void write_days(const history& h, const period_totals& p, report_output& out) {
+    const auto days = static_cast<std::size_t>(h.days.length());
+    text_table t{"Date", {}, days + 2, {}};
+    add_columns(t, every_figure);
+    t.make = [&](std::size_t r, text_row& row) {
+        if (r == days) {
+            start_row(row, "Total");
+            add_figures(row, every_figure, p);
             return;
         }
-        for (std::size_t i = 0; i < N; ++i) {
-            number_text text;
-            cell(i, decimal(columns[table[i]].value(*d), text));
+        if (r == days + 1) {
+            start_row(row, "Per day");
+            add_averages(row, every_figure, p);
+            return;
         }
-        out.put(line_end);
-    });
-    out.put(total_head);
-    for (std::size_t i = 0; i < N; ++i) {
-        number_text text;
-        cell(i, decimal(p.sums[table[i]], text));
-    }
-    out.put(line_end);
-    out.put(average_head);
-    for (std::size_t i = 0; i < N; ++i) {
-        number_text text;
-        cell(i, decimal_tenths(tenths_per_day(p.sums[table[i]], p.days_read), text));
-    }
-    out.put(line_end);
-}
-
-void write_title(const history& h, const period_totals& p, const report_heading& heading,
-                 report_output& out) {
-    out.put(title_head);
-    out.put(heading.directory.empty() ? std::string_view(".") : heading.directory);
-    out.put(title_colon);
-    out.put(iso_view(iso_text(h.days.first)));
-    out.put(to);
-    out.put(iso_view(iso_text(h.days.last)));
-    out.put(line_end);
-    out.number(static_cast<std::uint64_t>(h.days.length()));
-    out.put(h.days.length() == 1 ? day_word : days_word);
-    out.number(p.days_read + p.days_unreadable);
-    out.put(with_log);
-    if (p.days_unreadable > 0) {
-        out.put(unreadable_note);
-        out.number(p.days_unreadable);
-    }
-    out.put(line_end);
-}
-
-void write_speeds(const history& h, const period_totals& p, report_output& out) {
-    out.put(speeds_title);
-    std::uint64_t calls = p.sums[col_calls];
-    auto row = [&](std::string_view name, std::uint64_t n) {
-        out.put(indent);
-        out.put(name);
-        out.blanks(speed_name_width - std::min(speed_name_width, name.size()));
-        number_text text;
-        std::string_view count = decimal(n, text);
-        out.blanks(gap + digits(calls) - std::min(digits(calls), count.size()));
-        out.put(count);
-        std::string_view share =
-            decimal_tenths(calls == 0 ? 0 : (n * 2000 + calls) / (calls * 2), text);
-        out.blanks(gap + 6 - std::min<std::size_t>(6, share.size()));
-        out.put(share);
-        out.put(percent);
+        const day_number day = h.days.first + static_cast<day_number>(r);
+        const day_figures* d = log_of(h, day);
+        start_row(row, std::string(iso_view(iso_text(day))), d != nullptr && d->incomplete);
+        if (d == nullptr || !d->readable) {
+            row.note = d == nullptr ? "no log" : "unreadable";
+            return;
+        }
+        figure_sums one;
+        one.add(d);
+        add_figures(row, every_figure, one);
     };
-    for (std::size_t r = 0; r < rate.size(); ++r) {
-        if (p.speeds[r] > 0) {
-            row(rate[r], p.speeds[r]);
-        }
-    }
-    if (p.sums[col_no_row] > 0) {
-        row(no_row_name, p.sums[col_no_row]);
-    }
-    std::array<const speed_words::entry*, words_listed> common{};
-    std::size_t n = h.speeds.most_common(common);
-    if (n == 0) {
-        return;
-    }
-    out.put(line_end);
-    out.put(words_title);
-    for (std::size_t i = 0; i < n; ++i) {
-        out.put(indent);
-        out.put(speed_word_text(common[i]->text()));
-        out.put(indent);
-        out.number(common[i]->calls);
-        out.put(common[i]->calls == 1 ? call_tail : calls_tail);
-    }
+    write_table(t, out);
 }
 
-} // namespace
+// How many days of s had a log, of how many: 30/31.
+std::string days_text(const figure_sums& s) {
+    number_text text;
+    std::string days(grouped(s.days_with_log(), text));
+    days += '/';
+    days += grouped(s.days(), text);
+    return days;
+}
 
-std::string log_text(std::string_view text) {
+void write_months(const history& h, const period_totals& p, report_output& out) {
+    const std::vector<span_figures> months = split_period(h, span_kind::month);
+    text_table t{"Month", {{{"Days with", "a log"}, 0}}, months.size() + 1, {}};
+    add_columns(t, month_figures);
+    t.make = [&](std::size_t r, text_row& row) {
+        const figure_sums& s = r < months.size() ? static_cast<const figure_sums&>(months[r]) : p;
+        start_row(row, r < months.size()
+                           ? std::string(iso_view(iso_text(months[r].first)).substr(0, 7))
+                           : std::string("Total"));
+        row.cells.push_back(days_text(s));
+        add_figures(row, month_figures, s);
+    };
+    write_table(t, out);
+}
+
+void write_weekdays(const history& h, report_output& out) {
+    const std::array<figure_sums, 7> days = sum_weekdays(h);
+    text_table t{"Per weekday", {{{"Days", "read"}, 0}}, days.size(), {}};
+    add_columns(t, month_figures);
+    t.make = [&](std::size_t r, text_row& row) {
+        start_row(row, std::string(weekday_name(static_cast<int>(r))));
+        number_text text;
+        row.cells.emplace_back(grouped(days[r].days_read, text));
+        add_averages(row, month_figures, days[r]);
+    };
+    write_table(t, out);
+}
+
+// Text as the terminal shows it: control characters as a caret and a letter, and of a log's
+// text the code page 437 characters in UTF-8.
+std::string shown_text(std::string_view text, bool cp437) {
     std::string shown;
     for (char c : text) {
         auto b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == 0x7F) {
             shown += '^';
             shown += static_cast<char>(b ^ 0x40U);
-        } else if (b >= 0x80) {
+        } else if (b >= 0x80 && cp437) {
             shown += cp437_utf8(b);
         } else {
             shown += c;
         }
     }
     return shown;
+}
+
+// Text cut to at most width columns, an ellipsis at the end of what was cut.
+std::string fit_columns(std::string text, std::size_t width) {
+    if (text_columns(text) <= width) {
+        return text;
+    }
+    std::size_t columns_kept = 0;
+    std::size_t at = 0;
+    for (; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0U) != 0x80U && ++columns_kept == width) {
+            break;
+        }
+    }
+    text.resize(at);
+    return text + std::string(cut_mark);
+}
+
+// label, then text over as many lines as it needs, each within the line width; the lines
+// after the first start under the text.
+void put_wrapped(report_output& out, std::string_view label, std::string_view text) {
+    out.put(label);
+    const std::size_t room = line_width - label.size();
+    std::size_t taken = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        bool starts_character = (static_cast<unsigned char>(text[at]) & 0xC0U) != 0x80U;
+        if (starts_character && taken == room) {
+            out.put("\n");
+            out.blanks(label.size());
+            taken = 0;
+        }
+        taken += starts_character ? 1 : 0;
+        out.put(text.substr(at, 1));
+    }
+    out.put("\n");
+}
+
+void write_title(const history& h, const period_totals& p, const report_heading& heading,
+                 report_output& out) {
+    out.put("Board history: ");
+    out.put(iso_view(iso_text(h.days.first)));
+    out.put(" to ");
+    out.put(iso_view(iso_text(h.days.last)));
+    out.put("\n");
+    put_wrapped(out, "Log directory: ",
+                heading.directory.empty() ? std::string(".")
+                                          : shown_text(heading.directory, false));
+    out.grouped(p.days());
+    out.put(p.days() == 1 ? " day, " : " days, ");
+    out.grouped(p.days_with_log());
+    out.put(" with a log");
+    if (p.days_unreadable > 0) {
+        out.put(", unreadable: ");
+        out.grouped(p.days_unreadable);
+    }
+    out.put("\n");
+    for (const auto& d : h.logs) {
+        if (!d.readable) {
+            put_wrapped(out, "Not read: ", shown_text(d.path + ": " + d.reason, false));
+        }
+    }
+}
+
+void write_speeds(const history& h, const period_totals& p, report_output& out) {
+    out.put("Calls per speed of the chart\n");
+    std::uint64_t calls = p.sums[col_calls];
+    number_text all;
+    const std::size_t count_width = grouped(calls, all).size();
+    auto row = [&](std::string_view name, std::uint64_t n) {
+        out.put("  ");
+        out.put(name);
+        out.blanks(speed_name_width - std::min(speed_name_width, name.size()));
+        number_text text;
+        put_cell(out, grouped(n, text), count_width);
+        std::string_view share =
+            grouped_tenths(calls == 0 ? 0 : (n * 2000 + calls) / (calls * 2), text);
+        put_cell(out, share, 6);
+        out.put("%\n");
+    };
+    for (std::size_t r = 0; r < rate.size(); ++r) {
+        if (p.speeds[r] > 0) {
+            row(rate[r], p.speeds[r]);
+        }
+    }
+    if (p.sums[col_no_speed] > 0) {
+        row("no chart speed", p.sums[col_no_speed]);
+    }
+    std::array<const speed_words::entry*, words_listed> common{};
+    std::size_t n = h.speeds.most_common(common);
+    if (n == 0) {
+        return;
+    }
+    out.put("\nMost common speed words the chart has no row for\n");
+    for (std::size_t i = 0; i < n; ++i) {
+        out.put("  ");
+        out.put(fit_columns(speed_word_text(common[i]->text()), word_columns));
+        out.put("  ");
+        out.grouped(common[i]->calls);
+        out.put(common[i]->calls == 1 ? " call\n" : " calls\n");
+    }
+}
+
+void write_names(const history& h, report_output& out) {
+    out.put("New users\n");
+    bool any = false;
+    for (const auto& d : h.logs) {
+        for (std::string_view rest = d.names; !rest.empty();) {
+            std::size_t end = rest.find('\n');
+            out.put("  ");
+            out.put(iso_view(iso_text(d.day)));
+            out.put("  ");
+            out.put(log_text(rest.substr(0, end)));
+            out.put("\n");
+            any = true;
+            rest.remove_prefix(end + 1);
+        }
+    }
+    if (!any) {
+        out.put("  none\n");
+    }
+}
+
+} // namespace
+
+std::string log_text(std::string_view text) {
+    return shown_text(text, true);
 }
 
 std::string speed_word_text(std::string_view word) {
@@ -195,20 +406,36 @@ std::string speed_word_text(std::string_view word) {
 void write_text(const history& h, const period_totals& p, const report_heading& heading,
                 report_output& out) {
     write_title(h, p, heading, out);
-    out.put(line_end);
-    write_table(h, p, call_table, out);
-    out.put(line_end);
-    write_table(h, p, activity_table, out);
-    out.put(line_end);
+    out.put("\n");
+    write_days(h, p, out);
+    if (p.incomplete) {
+        out.put(incomplete_mark);
+        out.put(" today: its log is not complete yet\n");
+    }
+    if (civil(h.days.first).month != civil(h.days.last).month || h.days.length() > 31) {
+        out.put("\n");
+        write_months(h, p, out);
+    }
+    if (h.days.length() > 14) {
+        out.put("\n");
+        write_weekdays(h, out);
+    }
+    out.put("\n");
     if (p.busiest == nullptr || p.busiest->t.connection == 0) {
-        out.put(no_calls);
+        out.put("Busiest day: none, no calls\n");
     } else {
-        out.put(busiest_head);
+        out.put("Busiest day: ");
+        out.put(weekday_name(weekday(p.busiest->day)));
+        out.put(" ");
         out.put(iso_view(iso_text(p.busiest->day)));
         out.put(", ");
-        out.number(static_cast<std::uint64_t>(p.busiest->t.connection));
-        out.put(p.busiest->t.connection == 1 ? call_tail : calls_tail);
+        out.grouped(static_cast<std::uint64_t>(p.busiest->t.connection));
+        out.put(p.busiest->t.connection == 1 ? " call\n" : " calls\n");
     }
-    out.put(line_end);
+    out.put("\n");
     write_speeds(h, p, out);
+    if (heading.names) {
+        out.put("\n");
+        write_names(h, out);
+    }
 }

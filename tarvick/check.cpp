@@ -57,6 +57,8 @@ constexpr std::string_view byte_one = " byte, ";
 constexpr std::string_view byte_many = " bytes, ";
 constexpr std::string_view line_one = " line\n";
 constexpr std::string_view line_many = " lines\n";
+constexpr std::string_view read_as = " lines (";
+constexpr std::string_view read_as_tail = " as a run reads and numbers them)\n";
 constexpr std::string_view writable = "can be written\n";
 constexpr std::string_view not_writable = "cannot be written: ";
 constexpr std::string_view rewritable = "can be rewritten\n";
@@ -99,7 +101,7 @@ constexpr std::string_view none;
 // The speed words shown one a line, most common first; the rest are only counted.
 constexpr std::size_t words_shown = 10;
 
-// Pieces the size of a scan's reads: any size would do for counting line ends.
+// Pieces the size of a scan's reads, so that their count is the run's count of lines.
 constexpr std::size_t piece_max = 80;
 
 void print_label(console& con, std::string_view label) {
@@ -230,7 +232,8 @@ void report_tonight(console& con, const char* path) {
 }
 
 // Opens the daily log as the run does and counts its lines, up to a Ctrl-Z as the run reads
-// it; a last line without a line end counts too.
+// it; a last line without a line end counts too. A line longer than a run's read counts once
+// here and as several in the run, in error.asc and in tarvick-report: both are said then.
 bool report_daily_log(console& con, const char* path) {
     report_dos_match(con, log_label, path);
     print_label(con, log_label);
@@ -244,8 +247,9 @@ bool report_daily_log(console& con, const char* path) {
         return false;
     }
     std::uint64_t lines = 0;
+    std::uint64_t reads = 0;
     bool open_line = false;
-    for (std::string_view piece; !(piece = log.next_line(piece_max)).empty();) {
+    for (std::string_view piece; !(piece = log.next_line(piece_max)).empty(); ++reads) {
         open_line = piece.back() != '\n';
         lines += open_line ? 0 : 1;
     }
@@ -258,7 +262,12 @@ bool report_daily_log(console& con, const char* path) {
     // The size is of the file on disk, CR LF pairs and anything after a Ctrl-Z included.
     std::optional<std::uint64_t> size = file_size(path);
     print_count(con, size.value_or(0), byte_one, byte_many);
-    print_count(con, lines, line_one, line_many);
+    if (reads == lines) {
+        print_count(con, lines, line_one, line_many);
+    } else {
+        print_count(con, lines, read_as, read_as);
+        print_count(con, reads, read_as_tail, read_as_tail);
+    }
     report_tonight(con, path);
     return true;
 }

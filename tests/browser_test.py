@@ -6,13 +6,18 @@ ascview --html, has headless Chromium render it to a PNG, and follows the column
 bulletin's header mark, a vertical bar, down to its rule line: no pixel of that column may be
 darker than the bar, as the box-drawing characters join on the board's screen. As a control, the same page
 with the rows spaced wider (line-height 1.2) must show a gap, so the check cannot pass by
-looking at the wrong place.
+looking at the wrong place. On a phone 400 pixels wide the page is no wider than the screen:
+each bulletin shrinks to fit, or scrolls within its own box. A script put into the page does
+not run: its Content-Security-Policy stops it.
 
 Usage: browser_test.py TARVICK ASCVIEW DEMO_BOARD
 Exit status 77 (skipped) when there is no chromium.
 """
 
+import html as html_text
+import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -127,6 +132,66 @@ def render(chromium, page, work, name):
         return f.read()
 
 
+PHONE = 400
+# The page in a frame of a phone's width, the browser's own window being wider, with a probe
+# that sends back what the browser made of it; and, beside it, the page as it is, given a
+# script that its policy must stop.
+FRAME = """<!DOCTYPE html>
+<html><body style="margin: 0">
+<iframe src="probe.html" style="border: 0; display: block; width: {width}px; height: 3000px">
+</iframe>
+<iframe src="guarded.html" style="width: 100px; height: 100px"></iframe>
+<pre id="probe"></pre>
+<script>
+const seen = {{}};
+window.addEventListener("message", e => {{
+  Object.assign(seen, JSON.parse(e.data));
+  document.getElementById("probe").textContent = JSON.stringify(seen);
+}});
+</script>
+</body></html>
+"""
+PROBE = b"""<script>
+parent.postMessage(JSON.stringify({
+  scroll: document.documentElement.scrollWidth,
+  client: document.documentElement.clientWidth,
+  blocks: [...document.querySelectorAll("pre")].map(p =>
+    [p.scrollWidth, p.clientWidth, getComputedStyle(p).overflowX]),
+}), "*");
+</script>
+"""
+INTRUDER = b'<script>parent.postMessage(JSON.stringify({intruder: true}), "*");</script>'
+POLICY = re.compile(rb'<meta http-equiv="Content-Security-Policy"[^>]*>\n')
+
+
+def phone_problems(chromium, work, page_bytes):
+    """What is wrong with the page on a phone, and with its policy."""
+    with open(os.path.join(work, "probe.html"), "wb") as f:
+        f.write(POLICY.sub(b"", page_bytes).replace(b"</body>", PROBE + b"</body>"))
+    with open(os.path.join(work, "guarded.html"), "wb") as f:
+        f.write(page_bytes.replace(b"</body>", INTRUDER + b"</body>"))
+    frame = os.path.join(work, "frame.html")
+    with open(frame, "w") as f:
+        f.write(FRAME.format(width=PHONE))
+    dom = run_chromium(chromium_command(chromium, work, WIDTH, HEIGHT) +
+                       ["--virtual-time-budget=10000", "--dump-dom", "file://" + frame],
+                       work).decode()
+    found = re.search(r'<pre id="probe">(.*?)</pre>', dom, re.S)
+    seen = json.loads(html_text.unescape(found.group(1))) if found and found.group(1) else {}
+    if "scroll" not in seen:
+        return ["the page in its frame sent nothing"]
+    print(f"{PHONE} px: page {seen['scroll']} px wide in a window of {seen['client']}")
+    problems = []
+    if seen.get("intruder"):
+        problems.append("a script in the page ran: its policy does not stop it")
+    if seen["scroll"] > seen["client"]:
+        problems.append(f"{PHONE} px: the page is {seen['scroll']} px wide, a scroll bar")
+    for i, (scroll, client, overflow) in enumerate(seen["blocks"]):
+        if scroll > client and overflow not in ("auto", "scroll"):
+            problems.append(f"{PHONE} px: bulletin {i + 1} is cut at the right edge")
+    return problems
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
@@ -166,6 +231,9 @@ def main():
             if not gaps:
                 print("the control page with wider rows shows no gap: the check sees nothing")
                 failed = True
+        for problem in phone_problems(chromium, work, html):
+            print(problem)
+            failed = True
         return 1 if failed else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -416,6 +416,19 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
              bulletins_writable + rest_writable + all_found,
          false,
          0},
+        {"--check, a line longer than a run reads at once",
+         TARVICK_BIN,
+         {"--check"},
+         {"logs/", "122494.log\r\n",
+          "@ 1 2 3 4 5 6 2400bps x\r\n"
+          "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+          "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+          "xx\r\n@- 1 2 3\r\n"},
+         check_header +
+             "Daily log:      opens, 207 bytes, 3 lines (5 as a run reads and numbers them)\n" +
+             tonight_figures(1, 1, 1, 0, 0) + bulletins_writable + rest_writable + all_found,
+         false,
+         0},
         {"--check, empty directory",
          TARVICK_BIN,
          {"--check"},

@@ -1,22 +1,28 @@
 #!/usr/bin/env python3
 """The board's history as a tarvick-report --html page, seen in a real browser.
 
-Makes the page and the CSV of the demo history, and has headless Chromium show the page 375
-and 1280 pixels wide, a phone held upright and a desktop screen:
+Makes the page and the CSV of a period: a month (the demo history), a quarter, a year or three
+years (logs made here, a bar a week for the quarter and the year, a bar a month beyond), each
+with a day without a log and a log that cannot be read. Headless Chromium shows the page 375,
+400 and 1280 pixels wide, a phone held upright and a desktop screen, and prints it:
 
 - the page is no wider than the window, so there is no horizontal scroll bar;
-- the tables' totals, as the browser shows them, are the sums of the CSV's columns; the table
-  of calls per speed, wider than a phone, scrolls in its own box and widens no page;
-- in a screenshot, each chart of days has one bar of its colour for each day whose figure is
-  not 0, in the order of the days, spaced as the days are and as tall as the figure says
-  against the chart's largest; a day without a log shows the grey of a missing log instead;
-- the bars of the speed mix are as long as their calls say.
+- every bar of every chart has a title whose value is the CSV's sum over its day, week or
+  month; every chart has an accessible name and its months labelled;
+- in a screenshot at 400 and 1280 pixels, the bars of a chart are all of one width, at least
+  2 pixels, each apart from the next: no aliasing blocks; every span with a day without a log
+  or an unreadable one shows its mark under the axis;
+- the table of the months is the CSV's sums;
+- printed to PDF, the page takes few pages (a year at most 8), as many with its folded parts
+  opened as without: print unfolds them.
+The month's page also must not run a script put into it: its Content-Security-Policy stops it.
 
-Usage: report_browser_test.py TARVICK_REPORT HISTORY_DIR
+Usage: report_browser_test.py TARVICK_REPORT DEMO_HISTORY_DIR month|quarter|year|three-years
 Exit status 77 (skipped) when there is no chromium.
 """
 
 import csv
+import datetime
 import html
 import io
 import json
@@ -31,218 +37,409 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test  # noqa: E402
 from browser_test import decode_png, run_chromium  # noqa: E402
 
-WIDTHS = [375, 1280]
-# The page's geometry of a chart of days, and its colours (report/html_format.cpp).
-PLOT_HEIGHT = 150
-NO_LOG = (0xE4, 0xE4, 0xE4)
-DAY_CHARTS = [
-    ("Calls", (0x1F, 0x6F, 0xB4), ["Calls"]),
-    ("Minutes used", (0x2A, 0x9D, 0x3A), ["Minutes used"]),
-    ("Kilobytes uploaded", (0xE0, 0x7B, 0x00), ["Kilobytes uploaded", "Kilobytes downloaded"]),
-    ("Kilobytes downloaded", (0x7B, 0x3F, 0xB0), ["Kilobytes uploaded", "Kilobytes downloaded"]),
-    ("New users", (0xC0, 0x39, 0x7A), ["New users", "Error lines"]),
-    ("Error lines", (0xD6, 0x27, 0x28), ["New users", "Error lines"]),
-]
-SPEED = (0x13, 0x8A, 0x8A)
-NO_ROW = (0x77, 0x77, 0x77)
-SPEEDS = ["300bps", "1200bps", "1275bps", "2400bps", "4800bps", "7200bps", "9600bps",
-          "12000bps", "14400bps", "16800bps", "19200bps", "21600bps", "24000bps", "26400bps",
-          "28800bps", "38400bps", "57600bps", "64000bps", "115200bps"]
+PERIODS = {
+    "month": ("2026-12-01", "2026-12-31"),
+    "quarter": ("2025-01-01", "2025-03-31"),
+    "year": ("2025-01-01", "2025-12-31"),
+    "three-years": ("2023-01-01", "2025-12-31"),
+}
+MOST_PAGES = {"month": 8, "quarter": 8, "year": 8, "three-years": 8}
+WIDTHS = [375, 400, 1280]
+SHOT_WIDTHS = {400: 2000, 1280: 1100}  # width: the height that holds the charts
 
-# The page is shown in a frame of the width under test: the browser's own window cannot be made
-# as narrow as a phone. The frame is taller than the page, so that only the width counts.
+# The page's geometry and colours (report/html_format.cpp).
+PLOT_BOTTOM = 140
+SERIES = [  # caption's start, CSV column, colour, what a bar's value counts
+    ("Calls", "Calls", "#1f6fb4", r"calls?"),
+    ("Minutes used", "Minutes used", "#2a9d3a", r"minutes?"),
+    ("Kilobytes downloaded", "Kilobytes downloaded", "#7b3fb0", None),
+    ("Kilobytes uploaded", "Kilobytes uploaded", "#e07b00", None),
+    ("New users", "New users", "#c0397a", r"new users?"),
+    ("Error lines", "Error lines", "#d62728", r"error lines?"),
+]
+GAP_BANDS = {"#e4e4e4", "#f6c8c8"}
+MARKS = {"#8c8c8c", "#d0404a"}
+FAINT = 0.45
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
+          "September", "October", "November", "December"]
+
+# The frame holds the page once for every width under test: the browser's own window cannot be
+# made as narrow as a phone. It is taller than the page, so that only the width counts.
 FRAME = """<!DOCTYPE html>
 <html><body style="margin: 0">
-<iframe src="{page}" style="border: 0; display: block; width: {width}px; height: 20000px">
-</iframe>
+{frames}
 <pre id="probe"></pre>
 <script>
-window.addEventListener("message", e => {{ document.getElementById("probe").textContent = e.data; }});
+const seen = {{}};
+window.addEventListener("message", e => {{
+  const m = JSON.parse(e.data);
+  seen[m.width] = m;
+  document.getElementById("probe").textContent = JSON.stringify(seen);
+}});
 </script>
 </body></html>
 """
-# Sends the frame's window what the browser made of the page, with every folded part opened: the
-# page's width against the frame's, and the heads and the total rows of the tables.
+IFRAME = ('<iframe src="{page}#{width}" style="border: 0; display: block; width: {width}px; '
+          'height: {height}px"></iframe>\n')
+# Sends the frame's window what the browser made of the page: its width against the frame's,
+# each chart's bars, marks and labels where they stand, and the table of the months.
 PROBE = b"""<script>
-document.querySelectorAll("details").forEach(d => { d.open = true; });
+const box = e => { const b = e.getBoundingClientRect(); return [b.x, b.y, b.width, b.height]; };
+const months = [...document.querySelectorAll("h2")].find(h => h.textContent == "Months");
 parent.postMessage(JSON.stringify({
+  width: location.hash.slice(1),
   scroll: document.documentElement.scrollWidth,
   client: document.documentElement.clientWidth,
-  totals: [...document.querySelectorAll("tfoot tr.total")].map(r =>
-    [...r.cells].map(c => c.innerText)),
-  heads: [...document.querySelectorAll("thead tr")].map(r => [...r.cells].map(c => c.title)),
+  charts: [...document.querySelectorAll(".charts figure")].map(f => {
+    const plot = f.querySelector(".plot svg");
+    return {
+      caption: f.querySelector("figcaption").textContent,
+      role: plot.getAttribute("role"),
+      name: plot.getAttribute("aria-label"),
+      box: box(plot),
+      rects: [...plot.querySelectorAll("rect")].map(r => ({
+        fill: r.getAttribute("fill"), faint: r.hasAttribute("fill-opacity"),
+        title: r.querySelector("title") ? r.querySelector("title").textContent : null,
+        box: box(r)})),
+      labels: [...plot.querySelectorAll("text")].map(t => t.textContent),
+    };
+  }),
+  months: [...months.nextElementSibling.querySelectorAll("tr")].map(r =>
+    [...r.cells].map(c => c.title || c.textContent)),
 }), "*");
 </script>
 """
-# The height of the screenshots: the charts stand at the top of the page.
-SHOT_HEIGHT = 2600
+# A script the page's policy must stop: were it to run, the frame would hear of it.
+INTRUDER = b'<script>parent.postMessage(JSON.stringify({width: "intruder"}), "*");</script>'
+CSP = re.compile(rb'<meta http-equiv="Content-Security-Policy"[^>]*>\n')
 
 
-def chromium_command(chromium, work, height):
-    # Wide enough for every frame; the frames set the widths under test.
-    return browser_test.chromium_command(chromium, work, max(WIDTHS) + 40, height) + [
-        "--virtual-time-budget=10000"]
+def day(text):
+    return datetime.date.fromisoformat(text)
 
 
-def framed(work, page, width):
-    path = os.path.join(work, f"frame-{width}-{os.path.basename(page)}")
-    with open(path, "w") as f:
-        f.write(FRAME.format(page=os.path.basename(page), width=width))
-    return path
+def make_logs(logs, first, last):
+    """Daily logs from first to last: calls at several speeds, logoffs, new users and error
+    lines, busier at the weekends; the same bytes every time."""
+    os.makedirs(logs)
+    speeds = ["2400bps", "9600bps", "14400bps", "28800bps", "33600bps", "57600bps"]
+    d = first
+    while d <= last:
+        n = d.toordinal()
+        calls = 8 + n % 11 + (9 if d.weekday() >= 5 else 0)
+        lines = []
+        for c in range(calls):
+            lines.append(f"@ {d:%m/%d/%y} 0{c % 10}:1{c % 6}:07 Node 1 Connect at "
+                         f"{speeds[(n + c) % len(speeds)]} V42bis")
+            lines.append(f"@- 00:{c % 60:02} T:{5 + (n * c) % 40} R:{c % 7} P:1 E:0 F:0 "
+                         f"U:{(n * 37 + c * 101) % 900}k:1 D:{(n * 53 + c * 311) % 4000}k:2")
+        if n % 3 == 0:
+            lines += [f"N 00:15:20 1 Caller {n}", "N+ 00:17:02 1 validated"]
+        if n % 5 == 0:
+            lines.append("!! 01:10:40 2 Upload aborted, carrier lost")
+        with open(os.path.join(logs, f"{d:%m%d%y}.log"), "wb") as f:
+            f.write(("\r\n".join(lines) + "\r\n").encode())
+        d += datetime.timedelta(days=1)
 
 
-def probe(chromium, work, page_bytes, width):
-    page = os.path.join(work, "probe.html")
-    with open(page, "wb") as f:
-        f.write(page_bytes.replace(b"</body>", PROBE + b"</body>"))
-    dom = run_chromium(chromium_command(chromium, work, 800) +
-                       ["--dump-dom", "file://" + framed(work, page, width)], work).decode()
-    found = re.search(r'<pre id="probe">(.*?)</pre>', dom, re.S)
-    if found is None or not found.group(1):
-        raise AssertionError("the page in its frame sent nothing")
-    return json.loads(html.unescape(found.group(1)))
+def history(name, demo, work):
+    """The log directory of the period: the demo's month, or logs made here; in either, one
+    day without a log and one whose log is a directory."""
+    first, last = (day(t) for t in PERIODS[name])
+    logs = os.path.join(work, "logs")
+    if name == "month":
+        shutil.copytree(os.path.join(demo, "logs"), logs)  # no log on the 17th already
+    else:
+        make_logs(logs, first, last)
+        os.remove(os.path.join(logs, f"{first + datetime.timedelta(days=40):%m%d%y}.log"))
+    broken = os.path.join(logs, f"{first + datetime.timedelta(days=8):%m%d%y}.log")
+    os.remove(broken)
+    os.mkdir(broken)
+    return logs
 
 
-def screenshot(chromium, work, page, width):
-    png = os.path.join(work, f"page-{width}.png")
-    run_chromium(chromium_command(chromium, work, SHOT_HEIGHT) +
-                 [f"--screenshot={png}", "file://" + framed(work, page, width)], work)
-    with open(png, "rb") as f:
-        return decode_png(f.read())
+def span_of(kind, d, first, last):
+    """The span of kind that holds day d, cut to the period."""
+    if kind == "day":
+        start, end = d, d
+    elif kind == "week":
+        start = d - datetime.timedelta(days=d.weekday())
+        end = start + datetime.timedelta(days=6)
+    else:
+        start = d.replace(day=1)
+        end = (start + datetime.timedelta(days=32)).replace(day=1) - datetime.timedelta(days=1)
+    return max(start, first), min(end, last)
 
 
-def runs(values):
-    """The runs of consecutive values, as (first, last)."""
-    out = []
-    for v in values:
-        if out and v == out[-1][1] + 1:
-            out[-1][1] = v
-        else:
-            out.append([v, v])
+def spans(days, kind, first, last):
+    """The spans of the period with the CSV's sums: {(start, end): {column: sum, ...}}."""
+    out = {}
+    for row in days:
+        d = day(row["Date"])
+        s = out.setdefault(span_of(kind, d, first, last), {"read": 0, "missing": 0,
+                                                          "unreadable": 0})
+        state = "read" if row["Log"] in ("read", "incomplete") else row["Log"]
+        s[state] += 1
+        if state == "read":
+            for k, v in row.items():
+                if k not in ("Date", "Log"):
+                    s[k] = s.get(k, 0) + int(v)
     return out
 
 
-def vertical_bars(rows, colour):
-    """Bars of colour standing on the commonest bottom row: (left, right, height, bottom)."""
-    columns = {}
-    for y, row in enumerate(rows):
-        for x, px in enumerate(row):
-            if px == colour:
-                columns.setdefault(x, []).append(y)
-    # Each column's runs of the colour; the legend's key is of the same colour, and may stand
-    # in the same columns as a bar, but not on the chart's base.
-    pieces = [(x, top, bottom) for x, ys in columns.items() for top, bottom in runs(ys)]
-    if not pieces:
-        return []
-    bottoms = [p[2] for p in pieces]
-    base = max(set(bottoms), key=bottoms.count)
-    tops = {x: top for x, top, bottom in pieces if bottom == base}
-    return [(left, right, base - min(tops[x] for x in range(left, right + 1)) + 1, base)
-            for left, right in runs(sorted(tops))]
+def title_span(title, kind, first, last):
+    """The days a bar's title names."""
+    dates = re.findall(r"\d{4}-\d{2}-\d{2}", title.split(":")[0])
+    if len(dates) == 2:
+        return day(dates[0]), day(dates[1])
+    if len(dates) == 1:
+        return day(dates[0]), day(dates[0])
+    month, year = re.match(r"(\w+) (\d{4})", title).groups()
+    return span_of("month", datetime.date(int(year), MONTHS.index(month) + 1, 1), first, last)
 
 
-def expected_height(value, largest):
-    return 0 if largest == 0 else (value * PLOT_HEIGHT * 2 + largest) // (largest * 2)
+def number(text):
+    return int(text.replace(",", ""))
 
 
-def check_day_chart(rows, days, name, colour, group):
-    """Problems of one series' bars against the CSV's days."""
-    largest = max(int(d[f]) for d in days if d["Log"] == "read" for f in group)
-    want = [(i, expected_height(int(d[name]), largest)) for i, d in enumerate(days)
-            if d["Log"] == "read" and expected_height(int(d[name]), largest) > 0]
-    bars = vertical_bars(rows, colour)
-    if len(bars) != len(want):
-        return [f"{name}: {len(bars)} bars, the data has {len(want)}"]
+def title_value(title, unit):
+    """The figure of a bar's title: a count, or the exact kilobytes."""
+    value = title.split(": ", 1)[1]
+    if unit is None:
+        exact = re.search(r"\(([\d,]+) KB\)", value) or re.match(r"([\d,]+) KB", value)
+        return number(exact.group(1))
+    return number(re.match(r"([\d,]+) " + unit + r"\b", value).group(1))
+
+
+def rgb(colour, alpha=1.0):
+    c = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+    return tuple(round(alpha * v + (1 - alpha) * 255) for v in c)
+
+
+def near(px, colour):
+    return all(abs(a - b) <= 3 for a, b in zip(px, colour))
+
+
+def runs(xs):
+    out = []
+    for x in xs:
+        if out and x == out[-1][1] + 1:
+            out[-1][1] = x
+        else:
+            out.append([x, x])
+    return out
+
+
+def check_chart(chart, series, kind, sums, first, last, width):
+    """Problems of one chart's bars, bands, marks and labels against the CSV."""
+    caption, column, colour, unit = series
     problems = []
-    centres = [(b[0] + b[1]) / 2 for b in bars]
-    (i0, _), (i1, _) = want[0], want[-1]
-    slot = (centres[-1] - centres[0]) / (i1 - i0) if i1 > i0 else 0
-    for (i, height), bar, centre in zip(want, bars, centres):
-        if abs(bar[2] - height) > 1:
-            problems.append(f"{name}, {days[i]['Date']}: bar {bar[2]} px high, want {height}")
-        if abs(centre - (centres[0] + (i - i0) * slot)) > 1.5:
-            problems.append(f"{name}, {days[i]['Date']}: bar at x {centre}, not where its day is")
-    # A day without a log shows the grey band where its bar would stand.
-    base = bars[0][3]
-    for i, d in enumerate(days):
-        if d["Log"] == "missing":
-            x = round(centres[0] + (i - i0) * slot)
-            if rows[base - 1][x] != NO_LOG:
-                problems.append(f"{name}, {d['Date']}: no grey of a missing log at x {x}")
+    where = f"{width} px, {chart['caption']}"
+    if chart["role"] != "img" or not chart["name"]:
+        problems.append(f"{where}: no accessible name")
+    bars = [r for r in chart["rects"] if r["fill"] == colour]
+    if any(b["title"] is None for b in bars):
+        problems.append(f"{where}: a bar without a title")
+    want = {k: s for k, s in sums.items() if s["read"] > 0}
+    if len(bars) != len(want):
+        problems.append(f"{where}: {len(bars)} bars, the CSV has {len(want)} spans with figures")
+    for b in bars:
+        span = title_span(b["title"], kind, first, last)
+        if span not in want:
+            problems.append(f"{where}: a bar of {span}, which is no span with figures")
+        elif title_value(b["title"], unit) != want[span][column]:
+            problems.append(f"{where}: '{b['title']}', the CSV sums to {want[span][column]}")
+    bands = [r for r in chart["rects"] if r["fill"] in GAP_BANDS]
+    if len(bands) != len(sums) - len(want) or any(b["title"] is None for b in bands):
+        problems.append(f"{where}: {len(bands)} titled bands of spans without figures, the CSV "
+                        f"has {len(sums) - len(want)}")
+    marks = [r for r in chart["rects"] if r["fill"] in MARKS]
+    gaps = [k for k, s in sums.items() if s["missing"] or s["unreadable"]]
+    if len(marks) != len(gaps) or not gaps:
+        problems.append(f"{where}: {len(marks)} marks of days without figures, the CSV has "
+                        f"{len(gaps)}")
+    labels = set(chart["labels"])
+    if kind == "day":
+        wanted = {f"{MONTHS[first.month - 1]} {first.year}"}
+    elif kind == "week":
+        wanted = {MONTHS[m - 1][:3] for m in range(1, 13)
+                  if any(day(f"{y}-{m:02}-01") >= first and day(f"{y}-{m:02}-01") <= last
+                         for y in range(first.year, last.year + 1))}
+    else:
+        wanted = {"Jan", "Apr", "Jul", "Oct"} | {str(y) for y in range(first.year, last.year + 1)}
+    if not wanted <= labels:
+        problems.append(f"{where}: labels {sorted(labels)}, not all of {sorted(wanted)}")
     return problems
 
 
-def check_speed_chart(rows, totals):
-    """Problems of the speed mix's bars against the period's calls per speed."""
-    want = [totals[s] for s in SPEEDS if totals[s] > 0]
-    if totals["Calls without a chart row"] > 0:
-        want.append(totals["Calls without a chart row"])
-    bars = []
-    for colour in (SPEED, NO_ROW):
-        ys = sorted({y for y, row in enumerate(rows) for px in row if px == colour})
-        for top, bottom in runs(ys):
-            middle = rows[(top + bottom) // 2]
-            width = sum(1 for px in middle if px == colour)
-            # Only the bars are 14 rows high; a key or text of the colour is not.
-            if bottom - top + 1 == 14:
-                bars.append((top, width))
-    bars.sort()
-    if len(bars) != len(want):
-        return [f"speed mix: {len(bars)} bars, the data has {len(want)}"]
-    longest = max(w for _, w in bars)
+def check_pixels(rows, chart, series, width):
+    """Problems of one chart in a screenshot: the bars' widths and the marks' colours."""
+    _, _, colour, _ = series
+    x0, y0, w, _ = chart["box"]
+    y = round(y0) + PLOT_BOTTOM - 1
+    where = f"{width} px, {chart['caption']}"
+    if y >= len(rows):
+        return [f"{where}: below the screenshot"]
+    full, faint = rgb(colour), rgb(colour, FAINT)
+    xs = range(max(0, round(x0)), min(len(rows[y]), round(x0 + w)))
+    widths = {"full": [], "faint": []}
+    for kind, c in (("full", full), ("faint", faint)):
+        widths[kind] = [b - a + 1 for a, b in runs([x for x in xs if near(rows[y][x], c)])]
     problems = []
-    for (top, width), calls in zip(bars, want):
-        if abs(width - longest * calls / max(want)) > 2:
-            problems.append(f"speed mix: a bar of {calls} calls is {width} px, the longest "
-                            f"{longest}")
+    shown = sum(1 for r in chart["rects"] if r["fill"] == colour and r["box"][3] >= 1)
+    if len(widths["full"]) + len(widths["faint"]) != shown:
+        problems.append(f"{where}: {len(widths['full']) + len(widths['faint'])} bars in the "
+                        f"screenshot, {shown} drawn")
+    every = widths["full"] + widths["faint"]
+    if every and (min(every) < 2 or max(every) != min(every)):
+        problems.append(f"{where}: bars {min(every)} to {max(every)} px wide, not all alike "
+                        "and at least 2")
+    for r in chart["rects"]:
+        if r["fill"] in MARKS:
+            bx, by, bw, bh = r["box"]
+            px = rows[round(by + bh / 2)][round(bx + bw / 2)]
+            if not near(px, rgb(r["fill"])):
+                problems.append(f"{where}: a mark at x {bx:.0f} shows {px}, not {r['fill']}")
     return problems
+
+
+def check_months(table, days, first, last):
+    """Problems of the table of the months against the CSV."""
+    sums = spans(days, "month", first, last)
+    rows = [r for r in table[1:]]
+    columns = table[0][2:]
+    problems = []
+    if len(rows) != len(sums) + 1:
+        return [f"months: {len(rows)} rows, the period has {len(sums)} months and a total"]
+    everything = {k: sum(s.get(k, 0) for s in sums.values()) for k in columns}
+    for row, s in zip(rows, list(sums.values()) + [everything]):
+        for name, cell in zip(columns, row[2:]):
+            shown = number(re.match(r"[\d,]+", cell).group(0))
+            if shown != s[name]:
+                problems.append(f"months, {row[0]}, {name}: {cell}, the CSV sums to {s[name]}")
+    for row, (span, s) in zip(rows, sums.items()):
+        days_shown = row[1]
+        want = f"{s['read'] + s['unreadable']} of {(span[1] - span[0]).days + 1}"
+        if days_shown != want:
+            problems.append(f"months, {row[0]}: days {days_shown}, not {want}")
+    return problems
+
+
+def frame(work, page, widths, height):
+    path = os.path.join(work, f"frame-{'-'.join(map(str, widths))}.html")
+    frames = "".join(IFRAME.format(page=os.path.basename(page), width=w, height=height)
+                     for w in widths)
+    with open(path, "w") as f:
+        f.write(FRAME.format(frames=frames))
+    return "file://" + path
+
+
+def command(chromium, work, width, height):
+    return browser_test.chromium_command(chromium, work, width, height) + [
+        "--virtual-time-budget=10000"]
+
+
+def pdf_pages(chromium, work, page):
+    pdf = page + ".pdf"
+    run_chromium(command(chromium, work, 1280, 800) +
+                 ["--no-pdf-header-footer", f"--print-to-pdf={pdf}", "file://" + page], work)
+    with open(pdf, "rb") as f:
+        found = re.search(rb"/Type /Pages\b.*?/Count (\d+)", f.read(), re.S)
+    if found is None:
+        raise AssertionError("the PDF has no page count")
+    return int(found.group(1))
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4 or sys.argv[3] not in PERIODS:
         sys.exit(__doc__)
-    report, history = (os.path.abspath(p) for p in sys.argv[1:])
+    report, demo = (os.path.abspath(p) for p in sys.argv[1:3])
+    name = sys.argv[3]
     chromium = shutil.which("chromium")
     if chromium is None:
         print("chromium is not installed: the page is not checked in a browser")
         return 77
     work = tempfile.mkdtemp(prefix="tarvick-report-browser-")
     try:
-        page_bytes = subprocess.run([report, "--html", "--board", "Demo"], cwd=history,
-                                    capture_output=True, check=True, timeout=60).stdout
+        logs = history(name, demo, work)
+        first, last = (day(t) for t in PERIODS[name])
+        period = ["--logs", logs, "--from", str(first), "--to", str(last)]
+        made = subprocess.run([report, "--html", "--board", "Demo"] + period, capture_output=True,
+                              timeout=60)
+        if made.returncode != 1 or b"cannot be opened" not in made.stderr:
+            raise AssertionError(f"the report of a period with an unreadable log exited with "
+                                 f"{made.returncode}: {made.stderr.decode()}")
+        page_bytes = made.stdout
+        csv_text = subprocess.run([report, "--csv"] + period, capture_output=True,
+                                  timeout=60).stdout.decode()
+        days = list(csv.DictReader(io.StringIO(csv_text, newline="")))
+        length = (last - first).days + 1
+        kind = "day" if length <= 62 else "week" if length <= 731 else "month"
+        sums = spans(days, kind, first, last)
+
         page = os.path.join(work, "report.html")
         with open(page, "wb") as f:
             f.write(page_bytes)
-        csv_text = subprocess.run([report, "--csv"], cwd=history, capture_output=True,
-                                  check=True, timeout=60).stdout.decode()
-        days = list(csv.DictReader(io.StringIO(csv_text, newline="")))
-        totals = {k: sum(int(d[k]) for d in days if d["Log"] == "read")
-                  for k in days[0] if k not in ("Date", "Log")}
+        # The probe runs in a copy without the policy, which would stop it as it stops any
+        # script; the page itself, with its policy, is given a script that must not run.
+        probed = os.path.join(work, "probe.html")
+        with open(probed, "wb") as f:
+            f.write(CSP.sub(b"", page_bytes).replace(b"</body>", PROBE + b"</body>"))
+        guarded = os.path.join(work, "guarded.html")
+        with open(guarded, "wb") as f:
+            f.write(page_bytes.replace(b"</body>", INTRUDER + b"</body>"))
+        url = frame(work, probed, WIDTHS, 20000)
+        url_frames = open(url[7:]).read().replace(
+            "</body>", IFRAME.format(page="guarded.html", width=100, height=100) + "</body>")
+        with open(url[7:], "w") as f:
+            f.write(url_frames)
+        dom = run_chromium(command(chromium, work, sum(WIDTHS) + 200, 800) +
+                           ["--dump-dom", url], work).decode()
+        found = re.search(r'<pre id="probe">(.*?)</pre>', dom, re.S)
+        seen = json.loads(html.unescape(found.group(1))) if found and found.group(1) else {}
 
         problems = []
+        if "intruder" in seen:
+            problems.append("a script in the page ran: its policy does not stop it")
         for width in WIDTHS:
-            p = probe(chromium, work, page_bytes, width)
+            p = seen.get(str(width))
+            if p is None:
+                problems.append(f"{width} px: the page in its frame sent nothing")
+                continue
             print(f"{width} px: page {p['scroll']} px wide in a window of {p['client']}")
             if p["scroll"] > p["client"]:
                 problems.append(f"{width} px: the page is {p['scroll']} px wide, a scroll bar")
-            for head, total in zip(p["heads"], p["totals"]):
-                for name, shown in zip(head[1:], total[1:]):
-                    name = " ".join(name.split())
-                    if str(totals[name]) != shown:
-                        problems.append(f"{width} px: total of {name} shows {shown}, "
-                                        f"the CSV sums to {totals[name]}")
-            if len(p["totals"]) != 4:
-                problems.append(f"{width} px: {len(p['totals'])} tables with totals, not 4")
+            if len(p["charts"]) != len(SERIES):
+                problems.append(f"{width} px: {len(p['charts'])} charts, not {len(SERIES)}")
+            for chart, series in zip(p["charts"], SERIES):
+                problems += check_chart(chart, series, kind, sums, first, last, width)
+            problems += [f"{width} px: {m}" for m in check_months(p["months"], days, first, last)]
+        for width, height in SHOT_WIDTHS.items():
+            if str(width) not in seen:
+                continue
+            png = os.path.join(work, f"page-{width}.png")
+            run_chromium(command(chromium, work, width, height) +
+                         [f"--screenshot={png}", frame(work, page, [width], height)], work)
+            with open(png, "rb") as f:
+                rows = decode_png(f.read())
+            for chart, series in zip(seen[str(width)]["charts"], SERIES):
+                problems += check_pixels(rows, chart, series, width)
 
-            rows = screenshot(chromium, work, page, width)
-            for name, colour, group in DAY_CHARTS:
-                problems += [f"{width} px: {m}" for m in check_day_chart(rows, days, name,
-                                                                          colour, group)]
-            problems += [f"{width} px: {m}" for m in check_speed_chart(rows, totals)]
+        pages = pdf_pages(chromium, work, page)
+        opened = os.path.join(work, "opened.html")
+        with open(opened, "wb") as f:
+            f.write(page_bytes.replace(b"<details>", b"<details open>"))
+        opened_pages = pdf_pages(chromium, work, opened)
+        print(f"print: {pages} pages, {opened_pages} with the folded parts opened")
+        if pages > MOST_PAGES[name]:
+            problems.append(f"print: {pages} pages, more than {MOST_PAGES[name]}")
+        if pages != opened_pages:
+            problems.append(f"print: {pages} pages, but {opened_pages} with the folded parts "
+                            "opened: print does not unfold them")
         for m in problems:
             print(m)
-        print("bars, totals and widths as the data says" if not problems else
-              f"{len(problems)} problems")
+        print(f"{name}: bars, marks, labels, months and print as the data says" if not problems
+              else f"{len(problems)} problems")
         return 1 if problems else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)

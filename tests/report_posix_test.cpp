@@ -1,11 +1,24 @@
 // The report where a backslash is an ordinary character of a name: a log directory whose text
 // ends in one has no separator at its end, so the logs it lists are read from inside it.
 
+#include "calendar.h"
+#include "control.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -21,6 +34,149 @@ TEST(PosixReport, ReadsTheLogsOfTheDirectoryItListed) {
     EXPECT_EQ(r.errors, "");
     const std::string row = r.output.substr(r.output.find('\n') + 1);
     EXPECT_TRUE(row.starts_with("2026-12-24,read,1,1,")) << r.output;
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A year of one-line logs, so that the page is written in several pieces.
+void write_year(const fs::path& logs) {
+    for (day_number day = *day_of(2025, 1, 1); day <= *day_of(2025, 12, 31); ++day) {
+        civil_date c = civil(day);
+        test::write_file(logs / daily_log_name({static_cast<std::uint8_t>(c.day),
+                                                static_cast<std::uint8_t>(c.month),
+                                                static_cast<std::uint16_t>(c.year)})
+                                    .data(),
+                         "@ 1 2 3 4 5 6 2400bps x\r\nN 1 2 Ann Lee\r\nN+ 1\r\n");
+    }
+}
+
+// -o replaces the page whole: the old page is never opened for writing, and the new one takes
+// its name in one rename, once it is complete. A reader during the run sees the old page or
+// the new one, never a part. Permissions and a symbolic link stay as they were.
+TEST(PosixReport, OutputReplacesThePageWhole) {
+    test::scratch_dir root;
+    write_year(root / "logs");
+    fs::create_directory(root / "web");
+    const std::string old_page(100000, 'o');
+    test::write_file(root / "web/page.html", old_page);
+    fs::permissions(root / "web/page.html",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("web/page.html", root / "link.html");
+
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (root / "web").c_str(),
+                                IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE),
+              0);
+    std::atomic<bool> done = false;
+    std::atomic<int> torn = 0;
+    std::atomic<int> reads = 0;
+    std::string new_page;
+    std::thread reader([&] {
+        while (!done) {
+            std::string seen = test::read_file(root / "web/page.html");
+            ++reads;
+            if (seen != old_page && !seen.ends_with("</html>\n")) {
+                ++torn;
+            }
+        }
+    });
+    const test::run_result r = test::run_args(root.path(), REPORT_BIN,
+                                              {"--html", "--logs", "logs", "--from", "2025-01-01",
+                                               "--to", "2025-12-31", "-o", "link.html"});
+    done = true;
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    new_page = test::read_file(root / "web/page.html");
+    EXPECT_TRUE(new_page.ends_with("</html>\n"));
+    EXPECT_GT(new_page.size(), 65536U) << "the page is written in one piece: the check sees little";
+    EXPECT_TRUE(fs::is_symlink(root / "link.html"));
+    EXPECT_EQ(fs::status(root / "web/page.html").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // What the directory saw: page.html written to only under another name, then renamed.
+    std::array<char, 65536> events{};
+    std::vector<std::pair<std::string, std::uint32_t>> seen;
+    for (ssize_t n; (n = read(watch, events.data(), events.size())) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events.data() + at);
+            seen.emplace_back(e->len > 0 ? e->name : "", e->mask);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    close(watch);
+    int renames = 0;
+    for (const auto& [name, mask] : seen) {
+        if (name == "page.html") {
+            EXPECT_EQ(mask & (IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE), 0U) << std::hex << mask;
+            renames += (mask & IN_MOVED_TO) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(renames, 1);
+    for (const auto& e : fs::directory_iterator(root / "web")) {
+        EXPECT_EQ(e.path().filename(), "page.html");
+    }
+}
+
+// A page that does not fit the disk leaves the old one whole and no temporary file beside it;
+// with room again, the same run replaces it.
+TEST(PosixReport, OutputOnAFullDisk) {
+    test::scratch_dir root;
+    write_year(root / "logs");
+    fs::create_directory(root / "web");
+    if (mount("tmpfs", (root / "web").c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
+    }
+    const std::string old_page(20000, 'o');
+    test::write_file(root / "web/page.html", old_page);
+    const std::vector<std::string> args = {"--html",     "--logs",     "logs",
+                                           "--from",     "2025-01-01", "--to",
+                                           "2025-12-31", "-o",         "web/page.html"};
+    const test::run_result full = test::run_args(root.path(), REPORT_BIN, args);
+    const std::string kept = test::read_file(root / "web/page.html");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(root / "web")) {
+        names.push_back(e.path().filename().string());
+    }
+    fs::remove(root / "web/page.html");
+    test::write_file(root / "web/page.html", old_page.substr(0, 10));
+    const test::run_result roomy = test::run_args(
+        root.path(), REPORT_BIN,
+        {"--text", "--logs", "logs", "--days", "3", "--to", "2025-12-31", "-o", "web/page.html"});
+    const std::string text = test::read_file(root / "web/page.html");
+    umount((root / "web").c_str());
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.errors.find("cannot write"), std::string::npos) << full.errors;
+    EXPECT_TRUE(kept == old_page) << "the old page is " << kept.size() << " bytes";
+    EXPECT_EQ(names, std::vector<std::string>{"page.html"});
+    EXPECT_EQ(roomy.status, 0) << roomy.errors;
+    EXPECT_TRUE(text.starts_with("Board history: 2025-12-29 to 2025-12-31\n")) << text;
+}
+
+// The text shows a control character of the log directory as a caret and a letter, never raw,
+// and wraps a long directory within 80 columns.
+TEST(PosixReport, DirectoryShownWithinEightyColumns) {
+    test::scratch_dir root;
+    const std::string dir = std::string(70, 'd') + "\x1b[31m" + std::string(30, 'e');
+    test::write_file(root / dir / "122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
+    const test::run_result r = test::run_args(
+        root.path(), REPORT_BIN, {"--logs", dir, "--from", "2026-12-24", "--to", "2026-12-24"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output.find('\x1b'), std::string::npos);
+    EXPECT_NE(
+        r.output.find("Log directory: " + std::string(65, 'd') + "\n               ddddd^[[31m"),
+        std::string::npos)
+        << r.output;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80U) << line;
+    }
 }
 
 } // namespace

@@ -3,14 +3,19 @@
 // the demo history is a fixture; the errors and the exit status; and the dates of the names.
 
 #include "calendar.h"
+#include "clock.h"
+#include "columns.h"
+#include "control.h"
 #include "dir_list.h"
 #include "log_gen.h"
+#include "output.h"
 #include "tallies.h"
 
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -96,7 +101,7 @@ std::map<std::string, std::string> bulletin_figures(const fs::path& root, const 
         f[std::string(speed)] = n;
         charted += std::stol(n);
     }
-    f["Calls without a chart row"] = std::to_string(std::stol(f["Calls"]) - charted);
+    f["Calls without a chart speed"] = std::to_string(std::stol(f["Calls"]) - charted);
     f["New users"] =
         number_after(test::read_file(board / "newuser.asc"), "Total New Users Yesterday:");
     f["Error lines"] =
@@ -215,7 +220,7 @@ TEST(Report, CsvRowsEqualTheBulletins) {
             ASSERT_NE(day, nullptr) << row[0];
             std::map<std::string, std::string> want = bulletin_figures(root.path(), day->name);
             for (std::size_t k = 2; k < row.size(); ++k) {
-                if (header[k] == "Lines") {
+                if (header[k] == "Lines as read") {
                     continue;
                 }
                 EXPECT_EQ(row[k], want[header[k]]) << day->name << " " << header[k];
@@ -224,12 +229,19 @@ TEST(Report, CsvRowsEqualTheBulletins) {
     }
 }
 
-// The text report of the demo history, byte for byte: its table fits 80 columns.
+// The text report of the demo history, byte for byte: its tables fit 80 columns. On a day of
+// December 2026 that day's log is marked as today's, in a blank the fixture keeps.
 TEST(Report, DemoHistoryText) {
     const fs::path demo = fs::path(DEMO_DIR) / "history";
-    test::run_result r = test::run_args(demo, REPORT_BIN, {});
+    test::run_result r = test::run_args(demo, REPORT_BIN, {"--to", "2026-12-31"});
     EXPECT_EQ(r.status, 0) << r.errors;
-    EXPECT_BYTES(test::read_file(fs::path(TEST_DATA_DIR) / "demo_history.txt"), r.output);
+    std::string text = r.output;
+    const std::string note = "* today: its log is not complete yet\n";
+    if (std::size_t at = text.find(note); at != std::string::npos) {
+        text.erase(at, note.size());
+    }
+    std::replace(text.begin(), text.end(), '*', ' ');
+    EXPECT_BYTES(test::read_file(fs::path(TEST_DATA_DIR) / "demo_history.txt"), text);
     for (const std::string& line : split(r.output, '\n')) {
         EXPECT_LE(line.size(), 80U) << line;
     }
@@ -257,7 +269,7 @@ TEST(Report, ExampleLogOfTheManualPage) {
         {"Calls", "3"},
         {"2400bps", "1"},
         {"14400bps", "1"},
-        {"Calls without a chart row", "1"},
+        {"Calls without a chart speed", "1"},
         {"New users", "1"},
         {"Error lines", "1"},
         {"Minutes used", "60"},
@@ -275,24 +287,255 @@ TEST(Report, ExampleLogOfTheManualPage) {
     }
 }
 
-// The page names each day's new users, code page 437 shown as its characters, and escapes what
-// HTML gives a meaning in the board's name and the names; it fetches nothing.
+// The page: what HTML gives a meaning is escaped in the board's name, it fetches and runs
+// nothing and says so in its policy, and its foot says when it was made and by what.
 TEST(Report, HtmlPage) {
     test::scratch_dir root;
-    test::write_file(root / "logs/122426.log",
-                     "N 01:05 1 Jos\x82 <Ruiz>\r\nN+ 01:08\r\nN 02:05 1 Ann Lee\r\nN+ 02:08\r\n"
-                     "@ 1 2 3 4 5 6 2400bps x\r\n");
-    test::run_result r = test::run_args(root.path(), REPORT_BIN,
-                                        {"--html", "--logs=logs", "--board=A&B's", "--days=2"});
+    test::write_file(root / "logs/122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
+    const ddate before = local_date();
+    test::run_result r =
+        test::run_args(root.path(), REPORT_BIN,
+                       {"--html", "--logs=logs", "--board=A&B's", "--days=2", "--to=2026-12-24"});
+    const ddate after = local_date();
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(r.output.starts_with("<!DOCTYPE html>\n")) << r.output;
-    EXPECT_TRUE(r.output.ends_with("</html>\n"));
+    EXPECT_TRUE(r.output.ends_with("</footer>\n</body>\n</html>\n"));
     EXPECT_NE(r.output.find("<h1>A&amp;B&#39;s: the board's history</h1>"), std::string::npos);
-    EXPECT_NE(r.output.find("<li>2026-12-24: Jos\xC3\xA9 &lt;Ruiz&gt;, Ann Lee</li>"),
-              std::string::npos);
+    EXPECT_NE(r.output.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+                            "'none'; style-src 'unsafe-inline'; base-uri 'none'; "
+                            "form-action 'none'\">\n"),
+              r.output.npos);
     EXPECT_NE(r.output.find("<td colspan=\"5\">no log</td>"), std::string::npos);
-    for (const char* outside : {"http:", "https:", "<script", "<link", "src="}) {
+    for (const char* outside : {"http:", "https:", "<script", "<link", "src=", "url("}) {
         EXPECT_EQ(r.output.find(outside), std::string::npos) << outside;
+    }
+    const std::size_t foot = r.output.find("<footer><p>Made on ");
+    ASSERT_NE(foot, std::string::npos);
+    const std::string made = r.output.substr(foot + 19, 10);
+    EXPECT_TRUE(made == iso_view(iso_text(*day_of(before.year, before.month, before.day))) ||
+                made == iso_view(iso_text(*day_of(after.year, after.month, after.day))))
+        << made;
+    EXPECT_EQ(r.output.substr(foot + 29, 4), " at ");
+    EXPECT_EQ(r.output.substr(foot + 38), " local time by tarvick-report " TARVICK_VERSION
+                                          ".</p></footer>\n</body>\n</html>\n");
+}
+
+// A new user's name is shown only when --names asks for it, on the page each name an item of
+// its own, with what HTML gives a meaning escaped; otherwise only their number. The CSV never
+// holds a name.
+TEST(Report, NewUsersNamesOnlyWhenAsked) {
+    test::scratch_dir root;
+    test::write_file(root / "logs/122426.log",
+                     "N 01:05 1 Caf\x82 \"Quote\", Comma\r\nN+ 01:08\r\nN 02:05 1 Ann <Lee>\r\n"
+                     "N+ 02:08\r\n@ 1 2 3 4 5 6 2400bps x\r\n");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> shown;  // on the page or in the text
+        std::vector<std::string> hidden; // nowhere in it
+    } cases[] = {
+        {{"--html"},
+         {"<p>2 new users in the period; their names are not shown on this page.</p>"},
+         {"Quote", "Caf", "Ann", "Lee"}},
+        {{"--html", "--names"},
+         {"<ul>\n<li>2026-12-24: Caf\xC3\xA9 &quot;Quote&quot;, Comma</li>\n"
+          "<li>2026-12-24: Ann &lt;Lee&gt;</li>\n</ul>\n"},
+         {}},
+        {{"--text"}, {}, {"Quote", "Caf", "Ann", "New users\n"}},
+        {{"--text", "--names"},
+         {"\nNew users\n  2026-12-24  Caf\xC3\xA9 \"Quote\", Comma\n  2026-12-24  Ann <Lee>\n"},
+         {}},
+        {{"--csv", "--names"}, {}, {"Quote", "Caf", "Ann"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--logs",     "logs", "--from",
+                                         "2026-12-24", "--to", "2026-12-24"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        test::run_result r = test::run_args(root.path(), REPORT_BIN, args);
+        EXPECT_EQ(r.status, 0) << r.errors;
+        for (const auto& text : c.shown) {
+            EXPECT_NE(r.output.find(text), std::string::npos) << c.args.back() << ": " << text;
+        }
+        for (const auto& text : c.hidden) {
+            EXPECT_EQ(r.output.find(text), std::string::npos) << c.args.back() << ": " << text;
+        }
+    }
+}
+
+// The name of the log of a day, as the board writes it.
+std::string log_name_of(day_number day) {
+    civil_date c = civil(day);
+    return daily_log_name({static_cast<std::uint8_t>(c.day), static_cast<std::uint8_t>(c.month),
+                           static_cast<std::uint16_t>(c.year)})
+        .data();
+}
+
+// Without --to the period ends with the last complete day: yesterday, or the newest log before
+// it. Today's log is shown only when --to asks for it, and marked as not complete.
+TEST(Report, DefaultPeriodEndsWithTheLastCompleteDay) {
+    const struct {
+        const char* what;
+        std::vector<int> logs; // days before today that have a log
+        bool to_today;         // --to names today
+        int last;              // the last day of the period, in days before today
+        int status;
+    } cases[] = {
+        {"a log today, yesterday and before", {0, 1, 3}, false, 1, 0},
+        {"none yesterday", {0, 3, 4}, false, 3, 0},
+        {"none today", {1, 2}, false, 1, 0},
+        {"today asked for", {0, 1, 3}, true, 0, 0},
+        {"only today's", {0}, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The date is read before and after each run; one that spans midnight is run again.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const ddate before = local_date();
+            const day_number today = *day_of(before.year, before.month, before.day);
+            test::scratch_dir root;
+            for (int back : c.logs) {
+                test::write_file(root / "logs" / log_name_of(today - back),
+                                 "@ 1 2 3 4 5 6 2400bps x\r\n");
+            }
+            std::vector<std::string> args = {"--csv", "--logs", "logs"};
+            if (c.to_today) {
+                args.insert(args.end(), {"--to", std::string(iso_view(iso_text(today)))});
+            }
+            test::run_result csv = test::run_args(root.path(), REPORT_BIN, args);
+            args[0] = "--text";
+            test::run_result text = test::run_args(root.path(), REPORT_BIN, args);
+            const ddate after = local_date();
+            if (attempt == 0 && (before.day != after.day || before.month != after.month)) {
+                continue;
+            }
+            EXPECT_EQ(csv.status, c.status) << csv.errors;
+            if (c.status != 0) {
+                EXPECT_EQ(csv.output, "");
+                EXPECT_NE(csv.errors.find("no daily log before today's"), std::string::npos)
+                    << csv.errors;
+                EXPECT_NE(csv.errors.find("--to " + std::string(iso_view(iso_text(today)))),
+                          std::string::npos)
+                    << csv.errors;
+                break;
+            }
+            std::vector<std::string> rows = split(csv.output, '\n');
+            ASSERT_EQ(rows.size(), 33U) << csv.output; // the header, 31 days, "" at the end
+            const std::string last = rows[31];
+            EXPECT_EQ(last.substr(0, 10), iso_view(iso_text(today - c.last))) << last;
+            EXPECT_TRUE(last.substr(10).starts_with(c.to_today ? ",incomplete," : ",read,"))
+                << last;
+            EXPECT_EQ(csv.output.find("incomplete") != std::string::npos, c.to_today);
+            const std::string today_row = std::string(iso_view(iso_text(today))) + "*";
+            EXPECT_EQ(text.output.find(today_row) != std::string::npos, c.to_today) << text.output;
+            EXPECT_EQ(text.output.find("* today: its log is not complete yet\n") !=
+                          std::string::npos,
+                      c.to_today);
+            break;
+        }
+    }
+}
+
+// -o writes the report to its file, which is replaced whole: by the complete report, also
+// when a log of the period could not be read; a report that cannot be written leaves the file
+// as it was. No temporary file stays beside it.
+TEST(Report, OutputFile) {
+    const std::string old_page = "the page of yesterday\n";
+    const struct {
+        const char* what;
+        const char* target; // the path after -o, in the scratch directory
+        const char* error;  // what standard error holds
+        std::vector<std::string> args;
+        int status;
+        bool unreadable_log; // the period holds a log that cannot be read
+        bool replaced;       // the target holds the new report afterwards
+    } cases[] = {
+        {"a new file", "report.csv", "", {"--csv"}, 0, false, true},
+        {"over an old file", "old.csv", "", {"--csv"}, 0, false, true},
+        {"a log unreadable", "old.csv", "cannot be opened", {"--csv"}, 1, true, true},
+        {"the text", "old.txt", "", {"--text"}, 0, false, true},
+        {"--output=", "--output=old.csv", "", {"--csv"}, 0, false, true},
+        {"into no directory", "nowhere/report.csv", "cannot write", {"--csv"}, 1, false, false},
+        {"a directory", "folder", "cannot write folder", {"--csv"}, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::scratch_dir root;
+        test::write_file(root / "logs/122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
+        if (c.unreadable_log) {
+            fs::create_directories(root / "logs/122326.log");
+        }
+        test::write_file(root / "old.csv", old_page);
+        test::write_file(root / "old.txt", old_page);
+        fs::create_directory(root / "folder");
+        std::vector<std::string> args = {"--logs",     "logs", "--from",
+                                         "2026-12-20", "--to", "2026-12-24"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const test::run_result plain = test::run_args(root.path(), REPORT_BIN, args);
+        std::string target = c.target;
+        if (target.starts_with("--output=")) {
+            args.push_back(target);
+            target = target.substr(9);
+        } else {
+            args.insert(args.end(), {"-o", target});
+        }
+        const std::string before = test::tree_snapshot(root.path());
+        const test::run_result r = test::run_args(root.path(), REPORT_BIN, args);
+        EXPECT_EQ(r.status, c.status) << r.errors;
+        EXPECT_EQ(r.output, "");
+        EXPECT_NE(r.errors.find(c.error), std::string::npos) << r.errors;
+        if (c.replaced) {
+            EXPECT_BYTES(plain.output, test::read_file(root / target));
+        } else {
+            EXPECT_BYTES(before, test::tree_snapshot(root.path()));
+        }
+        for (const auto& e : fs::directory_iterator(root.path())) {
+            EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+        }
+    }
+}
+
+// A report that cannot be written whole, for want of room, leaves the old file as it was.
+TEST(Report, OutputToAFullDevice) {
+    if (test::full_device().empty()) {
+        GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
+    }
+    test::scratch_dir root;
+    test::write_file(root / "logs/122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
+    const test::run_result r = test::run_args(
+        root.path(), REPORT_BIN,
+        {"--logs", "logs", "--to", "2026-12-24", "-o", test::full_device().string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("cannot write"), std::string::npos) << r.errors;
+}
+
+// However large the figures, no line of the text is wider than a terminal's 80 columns: a
+// table too wide is split, sums of eleven digits and all.
+TEST(Report, TextFitsEightyColumns) {
+    test::scratch_dir root;
+    const std::string big = "2147483647";
+    const std::string logoffs = "@- 0 0 " + big + " " + big + " " + big + " " + big + " " + big +
+                                "\r\n@- 0 0 0 0 0 0 0 " + big + " " + big + " " + big + " " + big +
+                                "\r\n@ 1 2 3 4 5 6 33600bps x\r\n";
+    for (int day = 1; day <= 31; ++day) {
+        test::write_file(
+            root / "logs" / (std::string(day < 10 ? "120" : "12") + std::to_string(day) + "26.log"),
+            logoffs);
+    }
+    test::write_file(root / "logs/112926.log", "@ 1 2 3 4 5 6 " + std::string(70, 'x') + " y\r\n");
+    for (const std::string form : {"--text", "--html"}) {
+        const test::run_result r =
+            test::run_args(root.path(), REPORT_BIN,
+                           {form, "--logs", "logs", "--from", "2026-11-29", "--to", "2026-12-31"});
+        EXPECT_EQ(r.status, 0) << r.errors;
+        if (form == "--html") {
+            // The page's sums are those of the text.
+            EXPECT_NE(r.output.find("<td title=\"66,571,993,057 KB\">63,488.0 GB</td>"),
+                      std::string::npos);
+            continue;
+        }
+        EXPECT_NE(r.output.find("66,571,993,057"), std::string::npos) << r.output;
+        for (const std::string& line : split(r.output, '\n')) {
+            EXPECT_LE(text_columns(line), 80U) << line;
+        }
     }
 }
 
@@ -397,6 +640,112 @@ TEST(Report, OutputThatCannotBeWritten) {
         EXPECT_EQ(status, 1) << form;
         EXPECT_NE(test::read_file(io / "stderr").find("cannot write the output"), std::string::npos)
             << form;
+    }
+}
+
+TEST(ReportNumbers, AsTheSysopReadsThem) {
+    const struct {
+        std::uint64_t n;
+        const char* grouped;
+        const char* tenths;    // n as tenths
+        const char* kilobytes; // n as kilobytes
+    } cases[] = {
+        {0, "0", "0.0", "0 KB"},
+        {999, "999", "99.9", "999 KB"},
+        {1023, "1,023", "102.3", "1,023 KB"},
+        {1024, "1,024", "102.4", "1.0 MB"},
+        {10684, "10,684", "1,068.4", "10.4 MB"},
+        // 1,023.95 MB rounds up to a whole GB, not to 1,024.0 MB.
+        {1048524, "1,048,524", "104,852.4", "1,023.9 MB"},
+        {1048525, "1,048,525", "104,852.5", "1.0 GB"},
+        {9839458, "9,839,458", "983,945.8", "9.4 GB"},
+        {2147483647, "2,147,483,647", "214,748,364.7", "2,048.0 GB"},
+        {UINT64_MAX / 32, "576,460,752,303,423,487", "57,646,075,230,342,348.7",
+         "549,755,813,888.0 GB"},
+    };
+    for (const auto& c : cases) {
+        number_text text;
+        EXPECT_EQ(grouped(c.n, text), c.grouped) << c.n;
+        EXPECT_EQ(grouped_tenths(c.n, text), c.tenths) << c.n;
+        EXPECT_EQ(kilobytes(c.n, text), c.kilobytes) << c.n;
+    }
+    EXPECT_EQ(text_columns("Caf\xC3\xA9 \xE2\x80\xA6"), 6U);
+}
+
+TEST(ReportDates, WeekdaysAndIsoWeeks) {
+    const struct {
+        const char* date;
+        int weekday; // Monday 0
+        int week_year;
+        int week;
+    } cases[] = {
+        {"1970-01-01", 3, 1970, 1},  {"2026-12-25", 4, 2026, 52}, {"2021-01-03", 6, 2020, 53},
+        {"2021-01-04", 0, 2021, 1},  {"2024-12-30", 0, 2025, 1},  {"2026-12-31", 3, 2026, 53},
+        {"2027-01-03", 6, 2026, 53}, {"2000-02-29", 1, 2000, 9},  {"1969-12-31", 2, 1970, 1},
+    };
+    for (const auto& c : cases) {
+        day_number day = *parse_iso_date(c.date);
+        EXPECT_EQ(weekday(day), c.weekday) << c.date;
+        iso_week w = iso_week_of(day);
+        EXPECT_EQ(w.year, c.week_year) << c.date;
+        EXPECT_EQ(w.week, c.week) << c.date;
+    }
+}
+
+// The spans of the charts: a bar a day up to two months, a week up to two years, then a
+// month; the spans cut at the period's ends, and their sums those of their days.
+TEST(ReportSpans, WeeksAndMonthsOfAPeriod) {
+    const struct {
+        const char* first;
+        const char* last;
+        span_kind kind;
+        std::size_t spans;
+        const char* first_span_end;
+        const char* last_span_start;
+    } cases[] = {
+        {"2026-12-01", "2026-12-01", span_kind::day, 1, "2026-12-01", "2026-12-01"},
+        {"2026-11-01", "2026-12-31", span_kind::day, 61, "2026-11-01", "2026-12-31"},
+        {"2026-11-01", "2027-01-01", span_kind::day, 62, "2026-11-01", "2027-01-01"},
+        {"2026-10-31", "2027-01-01", span_kind::week, 10, "2026-11-01", "2026-12-28"},
+        {"2025-01-01", "2025-12-31", span_kind::week, 53, "2025-01-05", "2025-12-29"},
+        {"2024-01-01", "2025-12-31", span_kind::week, 105, "2024-01-07", "2025-12-29"},
+        {"2023-12-31", "2025-12-31", span_kind::month, 25, "2023-12-31", "2025-12-01"},
+        {"2023-01-15", "2025-12-31", span_kind::month, 36, "2023-01-31", "2025-12-01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " to " + c.last);
+        history h;
+        h.days = {*parse_iso_date(c.first), *parse_iso_date(c.last)};
+        // A log every other day, each with as many calls as its day's number.
+        for (day_number d = h.days.first; d <= h.days.last; d += 2) {
+            day_figures& f = h.logs.emplace_back();
+            f.day = d;
+            f.t.connection = d % 1000;
+            f.readable = d % 7 != 0;
+        }
+        EXPECT_EQ(chart_span(h.days), c.kind);
+        const std::vector<span_figures> spans = split_period(h, c.kind);
+        ASSERT_EQ(spans.size(), c.spans);
+        EXPECT_EQ(spans.front().first, h.days.first);
+        EXPECT_EQ(iso_view(iso_text(spans.front().last)), c.first_span_end);
+        EXPECT_EQ(iso_view(iso_text(spans.back().first)), c.last_span_start);
+        EXPECT_EQ(spans.back().last, h.days.last);
+        const period_totals p = sum_period(h);
+        figure_sums all;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            if (i > 0) {
+                EXPECT_EQ(spans[i].first, spans[i - 1].last + 1);
+            }
+            all.sums[col_calls] += spans[i].sums[col_calls];
+            all.days_read += spans[i].days_read;
+            all.days_unreadable += spans[i].days_unreadable;
+            all.days_missing += spans[i].days_missing;
+        }
+        EXPECT_EQ(all.sums[col_calls], p.sums[col_calls]);
+        EXPECT_EQ(all.days_read, p.days_read);
+        EXPECT_EQ(all.days_unreadable, p.days_unreadable);
+        EXPECT_EQ(all.days_missing, p.days_missing);
+        EXPECT_EQ(p.days(), static_cast<std::uint64_t>(h.days.length()));
     }
 }
 

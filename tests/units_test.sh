@@ -20,18 +20,19 @@ fi
 mkdir -p "$work/units" "$work/man/man1"
 cp "$page" "$work/man/man1/"
 # The web page line is checked as it reads once turned on.
-grep -q '^#ExecStartPost=/bin/sh -c .*/usr/bin/ascview --html' "$examples/tarvick.service" || {
-    echo "tarvick.service has no commented ExecStartPost= line that writes the web page"
+# The pages are made after every night, whether it succeeded or not: ExecStopPost=.
+grep -q '^#ExecStopPost=-/bin/sh -c .*/usr/bin/ascview --html' "$examples/tarvick.service" || {
+    echo "tarvick.service has no commented ExecStopPost= line that writes the web page"
     exit 1
 }
-grep -q '^#ExecStartPost=/bin/sh -c .*/usr/bin/tarvick-report --html .*report\.html' \
+grep -q '^#ExecStopPost=-/bin/sh -c .*/usr/bin/tarvick-report --html .* -o /[^ ]*report\.html' \
     "$examples/tarvick.service" || {
-    echo "tarvick.service has no commented ExecStartPost= line that writes the board's history"
+    echo "tarvick.service has no commented ExecStopPost= line that writes the board's history"
     exit 1
 }
 sed -e "s|/usr/bin/tarvick\$|$tarvick|" -e "s|/usr/bin/tarvick |$tarvick |g" \
-    -e "s|^#ExecStartPost=|ExecStartPost=|" \
-    "$examples/tarvick.service" >"$work/units/tarvick.service"
+    "$examples/tarvick.service" >"$work/night.service"
+sed -e "s|^#ExecStopPost=|ExecStopPost=|" "$work/night.service" >"$work/units/tarvick.service"
 cp "$examples/tarvick.timer" "$work/units/"
 if ! grep -qx "ExecStart=$tarvick" "$work/units/tarvick.service"; then
     echo "tarvick.service does not start /usr/bin/tarvick"
@@ -80,9 +81,10 @@ expect_words() {
 }
 
 # systemd runs ExecStart=, then ExecStopPost= (whose '-' keeps its status out of the unit's)
-# with $SERVICE_RESULT, each with standard output and error where the unit sends them.
+# with $SERVICE_RESULT, each with standard output and error where the unit sends them. The
+# web pages' line stays commented here: it writes outside the board.
 unit_line() {
-    sed -n "s/^$1=-\{0,1\}//p" "$work/units/tarvick.service" | sed 's/\$\$/$/g'
+    sed -n "s/^$1=-\{0,1\}//p" "$work/night.service" | sed 's/\$\$/$/g'
 }
 stream() {
     case $(unit_line "$1") in
@@ -114,7 +116,7 @@ for night in fails succeeds; do
 done
 
 # cron runs the line's command with sh and mails whatever it writes.
-line=$(grep -v '^#' "$examples/crontab" | grep .) || fail "the crontab example has no line"
+line=$(grep -v '^#' "$examples/crontab" | grep -m 1 .) || fail "the crontab example has no line"
 command=$(cut -d ' ' -f 6- <<<"$line")
 command=${command//\/srv\/bbs/$board}
 command=${command//\/usr\/bin\/tarvick/$tarvick}

@@ -76,7 +76,7 @@ done
 # schtasks and once with PowerShell, which also catches up a missed night; the board's
 # directory has a blank.
 sched=$(tr -d '\r' <"$top/examples/schtasks.txt")
-schtasks_line=$(grep '^schtasks /create ' <<<"$sched") || fail "schtasks.txt lacks the command that creates the task"
+schtasks_line=$(grep '^schtasks /create /tn "tarvick daily run" ' <<<"$sched") || fail "schtasks.txt lacks the command that creates the task"
 for want in '/sc daily /st 00:05' '/ru "%USERDOMAIN%\%USERNAME%" /rp *'; do
     [[ $schtasks_line == *"$want"* ]] || fail "the schtasks line lacks $want"
 done
@@ -88,8 +88,10 @@ grep -q '^Register-ScheduledTask .*-Settings $settings -User $user -Password $pa
     fail "schtasks.txt lacks the PowerShell line that registers the task"
 grep -q '^schtasks /query /tn "tarvick daily run"' <<<"$sched" ||
     fail "schtasks.txt lacks the command that shows the last result"
-grep -q '^tarvick-report.exe --html .*report.html$' <<<"$sched" ||
+grep -q '^tarvick-report.exe --html .* -o [^ ]*report.html$' <<<"$sched" ||
     fail "schtasks.txt lacks the line that writes the board's history"
+grep -q '^schtasks /create /tn "tarvick web pages" .*/st 00:10 .*&& web.cmd"$' <<<"$sched" ||
+    fail "schtasks.txt lacks the task that puts the pages on the web after every night"
 # README.txt gives both task lines as schtasks.txt does.
 readme=$(tr -d '\r' <"$top/README.txt")
 grep -qxF "$schtasks_line" <<<"$readme" && grep -qxF "$action_line" <<<"$readme" ||
