@@ -20,7 +20,10 @@ bool run_spelling(std::string_view name) {
 
 // Why an open of path failed, as the system says it when it still fails.
 std::string open_failure(const char* path) {
-    int why = read_probe(path);
+    int why = read_probe(path, read_kind::file);
+    if (why == not_a_file) {
+        return "cannot be opened: not a file (a pipe or a device)";
+    }
     return why == 0 ? "cannot be opened" : std::string("cannot be opened: ") + std::strerror(why);
 }
 

@@ -78,7 +78,9 @@ void counting_sink::logoff_line() {
 }
 
 file_status count_log(text_reader& log, const char* path, run_tallies& t, counting_sink& sink) {
-    if (!log.open(path)) {
+    // Only a file: a named pipe would keep the count waiting for a writer, and what it read
+    // from the pipe the night's run would miss.
+    if (!log.open(path, read_kind::file)) {
         return file_status::open_failed;
     }
     scan_log(log, t, sink);

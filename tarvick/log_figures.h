@@ -71,7 +71,8 @@ class counting_sink final : public scan_sink {
     std::string* names_;
 };
 
-/// Opens the log at path with log, scans it with sink and closes it; file_status::open_failed
-/// when it cannot be opened, io_failed when a read of it failed (the tallies then hold what was
-/// read before). One reader serves any number of logs, so its block is made once.
+/// Opens the log at path with log (a file only, never a named pipe), scans it with sink and
+/// closes it; file_status::open_failed when it cannot be opened, io_failed when a read of it
+/// failed (the tallies then hold what was read before). One reader serves any number of logs,
+/// so its block is made once.
 file_status count_log(text_reader& log, const char* path, run_tallies& t, counting_sink& sink);

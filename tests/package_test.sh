@@ -133,16 +133,10 @@ shown=$("${run[@]}" "$bin/ascview" --plain --board Nightowl "$board/connect.asc"
 [ "$shown" = "Nightowl's Connect Speeds" ] || fail "ascview shows '$shown'"
 
 [ "$("${run[@]}" "$bin/tarvick" --version)" = "tarvick $version" ] || fail "tarvick --version is wrong"
-# The report of that board's one day, from the log the run read, and the example log's day. The
-# log is of the setup day: today's, which the report shows only when asked and marks as not
-# complete, unless midnight has passed since.
-day=20${log:4:2}-${log:0:2}-${log:2:2}
-report=$(cd "$board" && "${run[@]}" "$bin/tarvick-report" --csv --to "$day" --days 1) ||
+# The report of that board's one day, from the log the run read, and the example log's day.
+report=$(cd "$board" && "${run[@]}" "$bin/tarvick-report" --csv --to 1994-12-24 --days 1) ||
     fail "tarvick-report failed"
-case $(sed -n 2p <<<"$report" | cut -d, -f2-4) in
-incomplete,0,0 | read,0,0) ;;
-*) fail "tarvick-report shows '$report'" ;;
-esac
+[ "$(sed -n 2p <<<"$report" | cut -d, -f2-4)" = "read,0,0" ] || fail "tarvick-report shows '$report'"
 calls=$("${run[@]}" "$bin/tarvick-report" --csv --days 1 --logs "$doc/examples" | sed -n 2p | cut -d, -f1,4)
 [ "$calls" = "1994-12-24,3" ] || fail "tarvick-report shows '$calls' for the example log"
 
