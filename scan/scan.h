@@ -1,17 +1,12 @@
 #pragma once
-// The one pass over the daily log: every log line is classified, the tallies grow, and each
-// new-user entry and error-list entry is on disk before the next line is read.
+// The one pass over a daily log: every log line is classified, the tallies grow, and what the
+// tallies do not hold goes to a sink the moment its line is read.
 
 #include "console.h"
 #include "tallies.h"
 #include "text_file.h"
 
 #include <string_view>
-
-/// The error list, which every run appends to and none empties.
-inline constexpr const char* error_file = "error.asc";
-/// The bulletin that the new-user entries go to, between its title and its final section.
-inline constexpr const char* new_user_file = "newuser.asc";
 
 /// Where a scan hands on what it meets besides the tallies, at the moment its line is read: the
 /// daily run writes the entry files, a report or a dry run only counts. The scan never knows
@@ -42,21 +37,3 @@ class scan_sink {
 /// Reads log to the end of its data, fills t and hands the rest to sink; false when the sink
 /// did not keep an entry.
 bool scan_log(text_reader& log, run_tallies& t, scan_sink& sink);
-
-/// Where the daily run's entries go: the names of newuser.asc and error.asc in the board.
-struct entry_paths {
-    const char* new_users = new_user_file;
-    const char* errors = error_file;
-};
-
-/// How the daily run's entries fared: all written; some not (an entry file that would not
-/// open, or a new-user entry not written whole), and the run goes on; or an error-list entry
-/// not written whole, or the error list not flushed to the disk, and the run must stop there.
-enum class entries_status { written, missed, torn };
-
-/// The daily run's scan: scan_log with the progress marks on con, each new-user entry appended
-/// to its file and each error-list entry to its own, and the error list flushed to the disk at
-/// the end. Each failed open or write is reported on the console; once an error-list entry is
-/// torn no more entries are written.
-entries_status scan_daily_log(console& con, text_reader& log, run_tallies& t,
-                              const entry_paths& at = {});

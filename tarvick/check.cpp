@@ -5,10 +5,10 @@
 #include "clock.h"
 #include "control.h"
 #include "dos_path.h"
+#include "entries.h"
 #include "file_probe.h"
 #include "journal.h"
 #include "log_figures.h"
-#include "scan.h"
 #include "text_file.h"
 
 #include <algorithm>
