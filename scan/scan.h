@@ -2,7 +2,6 @@
 // The one pass over a daily log: every log line is classified, the tallies grow, and what the
 // tallies do not hold goes to a sink the moment its line is read.
 
-#include "console.h"
 #include "tallies.h"
 #include "text_file.h"
 
@@ -13,9 +12,6 @@
 /// which.
 class scan_sink {
   public:
-    /// The console that shows one progress mark per logoff line; none for a quiet scan.
-    console* marks = nullptr;
-
     /// A new-user confirmation line, with the name captured last; false when it was not kept.
     virtual bool new_user(std::string_view name) = 0;
     /// An error line, whole with its line end, its line number and its number among the error
@@ -24,7 +20,7 @@ class scan_sink {
     /// A connect line whose word 7 has no row of the speed chart: that word as it stands, its
     /// line end included, empty when the line has no word 7.
     virtual void unknown_speed(std::string_view word) = 0;
-    /// A logoff line, its figures counted or not, in a scan without marks: where a mark would be.
+    /// A logoff line, its figures counted or not: the daily run shows a progress mark for each.
     virtual void logoff_line() = 0;
 
   protected:

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr std::string_view progress_mark = "\xFE";
+
 // What the console says when an entry file does not open, and when a write of it fails.
 struct entry_messages {
     std::string_view open_failed;
@@ -79,7 +81,7 @@ file_status append_entry(console& con, const char* path, const entry_messages& m
 // and the next run cuts the torn entry away and does the night again.
 class entry_files final : public scan_sink {
   public:
-    entry_files(console& con, const entry_paths& at) : con_(con), at_(at) { marks = &con; }
+    entry_files(console& con, const entry_paths& at) : con_(con), at_(at) {}
 
     bool new_user(std::string_view name) override {
         if (torn_) {
@@ -101,7 +103,7 @@ class entry_files final : public scan_sink {
         return s == file_status::ok;
     }
     void unknown_speed(std::string_view /*word*/) override {}
-    void logoff_line() override {}
+    void logoff_line() override { con_.print(progress_mark); }
 
     // The scan's outcome, given whether every entry was kept; the error list, when this scan
     // added to it, is flushed to the disk first.
