@@ -11,6 +11,7 @@
 
 namespace {
 
+// Shown on the console for each logoff line, so that a long scan shows that it goes on.
 constexpr std::string_view progress_mark = "\xFE";
 
 // What the console says when an entry file does not open, and when a write of it fails.
@@ -76,9 +77,10 @@ file_status append_entry(console& con, const char* path, const entry_messages& m
     return s;
 }
 
-// The daily run's sink: each entry appended to its file with its own open and close. An
-// error-list entry that is not written whole ends the writing: the run stops after the scan,
-// and the next run cuts the torn entry away and does the night again.
+// The daily run's sink: each entry appended to its file with its own open and close, and a
+// progress mark on the console for each logoff line. An error-list entry that is not written
+// whole ends the writing: the run stops after the scan, and the next run cuts the torn entry
+// away and does the night again.
 class entry_files final : public scan_sink {
   public:
     entry_files(console& con, const entry_paths& at) : con_(con), at_(at) {}
