@@ -1,5 +1,6 @@
 #include "formats.h"
 
+#include "caret.h"
 #include "cp437.h"
 
 #include <algorithm>
@@ -251,9 +252,8 @@ std::string shown_text(std::string_view text, bool cp437) {
     std::string shown;
     for (char c : text) {
         auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) {
-            shown += '^';
-            shown += static_cast<char>(b ^ 0x40U);
+        if (is_control(b)) {
+            shown += caret_form(b);
         } else if (b >= 0x80 && cp437) {
             shown += cp437_utf8(b);
         } else {

@@ -2,6 +2,7 @@
 
 #include "board_hold.h"
 #include "bulletins.h"
+#include "caret.h"
 #include "clock.h"
 #include "control.h"
 #include "dos_path.h"
@@ -117,10 +118,9 @@ void print_quoted(console& con, std::string_view text) {
     std::size_t plain = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x20 || b == 0x7F) {
+        if (is_control(b)) {
             con.print(text.substr(plain, i - plain));
-            const std::array<char, 2> caret = {'^', static_cast<char>(b ^ 0x40U)};
-            con.print(std::string_view(caret.data(), caret.size()));
+            con.print(caret_form(b));
             plain = i + 1;
         }
     }
