@@ -392,13 +392,13 @@ std::string log_text(std::string_view text) {
 std::string speed_word_text(std::string_view word) {
     speed_word_view v = view_speed_word(word);
     if (v.missing) {
-        return "(no word 7)";
+        return std::string(no_speed_word);
     }
     std::string text = "\"";
     text += log_text(v.word);
     text += '"';
     if (v.last_word) {
-        text += " (the last word of its line)";
+        text += last_word_note;
     }
     return text;
 }

@@ -89,8 +89,6 @@ constexpr std::string_view charted_tail = " of them\n";
 constexpr std::string_view no_row_label = "No chart row";
 constexpr std::string_view call_one = " call";
 constexpr std::string_view call_many = " calls";
-constexpr std::string_view last_word_note = ", the last word of its line";
-constexpr std::string_view no_word_7 = "(no word 7) ";
 constexpr std::string_view blank = " ";
 constexpr std::string_view more_head = "and ";
 constexpr std::string_view more_one = " more word\n";
@@ -209,13 +207,13 @@ void report_tonight(console& con, const char* path) {
         }
         speed_word_view v = view_speed_word(shown[i]->text());
         if (v.missing) {
-            con.print(no_word_7);
+            con.print(no_speed_word);
         } else {
             print_quoted(con, v.word);
-            con.print(blank);
+            con.print(v.last_word ? last_word_note : none);
         }
+        con.print(blank);
         print_count(con, shown[i]->calls, call_one, call_many);
-        con.print(v.last_word ? last_word_note : none);
         con.print(line_end);
     }
     if (words.all().size() > n) {
