@@ -1,7 +1,5 @@
 #include "output.h"
 
-#include "sys_file.h"
-
 #include <algorithm>
 #include <charconv>
 
@@ -17,18 +15,6 @@ void append(number_text& out, std::size_t& len, std::string_view text) {
 }
 
 } // namespace
-
-void report_output::put(std::string_view bytes) {
-    while (!bytes.empty()) {
-        if (len_ == buffer_.size()) {
-            flush();
-        }
-        std::size_t n = std::min(bytes.size(), buffer_.size() - len_);
-        std::copy_n(bytes.data(), n, buffer_.data() + len_);
-        len_ += n;
-        bytes.remove_prefix(n);
-    }
-}
 
 void report_output::number(std::uint64_t n) {
     number_text text;
@@ -57,15 +43,6 @@ void report_output::blanks(std::size_t n) {
         put(run.substr(0, piece));
         n -= piece;
     }
-}
-
-bool report_output::flush() {
-    // After a failed write the rest is dropped: the status says the report is not whole.
-    if (len_ > 0 && !failed_ && !write_all(fd_, buffer_.data(), len_)) {
-        failed_ = true;
-    }
-    len_ = 0;
-    return !failed_;
 }
 
 std::string_view decimal(std::uint64_t n, number_text& out) {

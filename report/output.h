@@ -1,6 +1,9 @@
 #pragma once
 // The report's output: bytes as they are on every platform, gathered in a fixed buffer, and
-// every failed write remembered for the exit status. Its numbers as the sysop reads them.
+// every failed write remembered for the exit status (write_buffer.h). Its numbers as the sysop
+// reads them.
+
+#include "write_buffer.h"
 
 #include <array>
 #include <cstddef>
@@ -10,11 +13,11 @@
 class report_output {
   public:
     /// Writes to fd, a descriptor of sys_file.h: standard output unless one is given.
-    explicit report_output(int fd = 1) : fd_(fd) {}
+    explicit report_output(int fd = 1) { out_.start(fd); }
     report_output(const report_output&) = delete;
     report_output& operator=(const report_output&) = delete;
 
-    void put(std::string_view bytes);
+    void put(std::string_view bytes) { out_.put(bytes); }
     /// A number in decimal, as the CSV writes it.
     void number(std::uint64_t n);
     /// A number with its thousands separated: 12,345.
@@ -26,13 +29,10 @@ class report_output {
     /// n blanks.
     void blanks(std::size_t n);
     /// Writes what is buffered; false when any write failed.
-    bool flush();
+    bool flush() { return out_.flush(); }
 
   private:
-    int fd_;
-    bool failed_ = false;
-    std::size_t len_ = 0;
-    std::array<char, 65536> buffer_{};
+    write_buffer<65536> out_;
 };
 
 /// Room for the text of any number these give.
