@@ -1,5 +1,6 @@
 #include "text_file.h"
 
+#include "replace_file.h"
 #include "sys_file.h"
 
 #include <algorithm>
@@ -182,17 +183,16 @@ bool text_writer::close() {
 
 file_status text_writer::replace(const char* path, std::string_view text) {
     close();
-    out_.start(-1);
-    // With no file open, a buffer that fills fails, and the text is not written at all.
-    write(text);
-    if (out_.failed()) {
-        out_.start(-1);
-        return file_status::io_failed;
+    file_replacement file;
+    if (file.open(path, temporary_name::board) != file_status::ok) {
+        return file_status::open_failed;
     }
-    std::string_view bytes = out_.queued();
-    file_status s = sys_replace(path, bytes.data(), bytes.size());
+    out_.start(file.fd());
+    write(text);
+    const bool written = out_.flush();
     out_.start(-1);
-    return s;
+    // Unless committed, the replacement removes its file as it goes: the old file stays.
+    return written ? file.commit() : file_status::io_failed;
 }
 
 file_status write_text_file(const char* path, text_writer::mode m, std::string_view text) {

@@ -177,8 +177,8 @@ class text_writer {
     bool sync();
     /// Writes what is queued and closes; false when any write or the close failed.
     bool close();
-    /// Replaces the file at path, taken as written, whole with text (sys_replace), which must
-    /// fit the buffer, as the control files do.
+    /// Replaces the file at path, taken as written, whole with text, under the board's own
+    /// second name (replace_file.h).
     file_status replace(const char* path, std::string_view text);
 
   private:

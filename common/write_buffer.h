@@ -68,8 +68,6 @@ template <std::size_t Size> class write_buffer {
     /// failed write.
     void fail() { failed_ = true; }
     bool failed() const { return failed_; }
-    /// The bytes queued and not yet written.
-    std::string_view queued() const { return {buffer_.data(), len_}; }
 
   private:
     int fd_ = -1;
