@@ -258,23 +258,21 @@ void put_key(report_output& out, std::string_view colour, std::string_view name,
 
 // A figure as its table cell and a bar's value show it: kilobytes in KB, MB or GB.
 std::string figure_text(std::uint64_t value, bool kilobytes) {
-    number_text text;
-    return std::string(kilobytes ? ::kilobytes(value, text) : grouped(value, text));
+    return std::string(kilobytes ? ::kilobytes(value) : grouped(value));
 }
 
 // A bar's value in words: 26 calls; kilobytes also exactly, 18.7 MB (19,110 KB) downloaded.
 std::string value_words(std::uint64_t value, const series& s) {
-    number_text text;
     std::string words;
     if (columns[s.figure].kilobytes) {
-        words = ::kilobytes(value, text);
+        words = ::kilobytes(value);
         if (value >= 1024) {
             words += " (";
-            words += grouped(value, text);
+            words += grouped(value);
             words += " KB)";
         }
     } else {
-        words = grouped(value, text);
+        words = grouped(value);
     }
     words += ' ';
     words += value == 1 ? s.one : s.many;
@@ -282,8 +280,7 @@ std::string value_words(std::uint64_t value, const series& s) {
 }
 
 std::string count_words(std::uint64_t n, std::string_view one, std::string_view many) {
-    number_text text;
-    std::string words(grouped(n, text));
+    std::string words(grouped(n));
     words += n == 1 ? one : many;
     return words;
 }
@@ -312,16 +309,14 @@ std::string span_name(const span_figures& s, span_kind kind) {
     }
     if (kind == span_kind::week) {
         const iso_week w = iso_week_of(s.first);
-        number_text text;
         name = "Week ";
-        name += decimal(static_cast<std::uint64_t>(w.year), text);
+        name += decimal(static_cast<std::uint64_t>(w.year));
         name += w.week < 10 ? "-W0" : "-W";
-        name += decimal(static_cast<std::uint64_t>(w.week), text);
+        name += decimal(static_cast<std::uint64_t>(w.week));
     } else {
-        number_text text;
         name = month_name(first.month);
         name += ' ';
-        name += decimal(static_cast<std::uint64_t>(first.year), text);
+        name += decimal(static_cast<std::uint64_t>(first.year));
     }
     if (kind == span_kind::week || cut_short(s, kind)) {
         name += ", ";
@@ -389,13 +384,12 @@ value_scale choose_scale(std::uint64_t largest, bool kilobytes) {
 // A step of the value axis: a round number, millions as 2M, kilobytes in the unit they are
 // round in (500 KB, 2 MB), and zero as 0 whatever it counts.
 std::string step_text(std::uint64_t value, bool kilobytes) {
-    number_text text;
     constexpr std::uint64_t million = 1000000;
     if (!kilobytes && value >= million) {
-        return std::string(grouped(value / million, text)) + "M";
+        return std::string(grouped(value / million)) + "M";
     }
     if (!kilobytes || value == 0) {
-        return std::string(grouped(value, text));
+        return std::string(grouped(value));
     }
     constexpr std::array<std::string_view, 3> units = {" KB", " MB", " GB"};
     std::size_t unit = 0;
@@ -403,7 +397,7 @@ std::string step_text(std::uint64_t value, bool kilobytes) {
         value /= 1024;
         ++unit;
     }
-    return std::string(grouped(value, text)) + std::string(units[unit]);
+    return std::string(grouped(value)) + std::string(units[unit]);
 }
 
 // The height in pixels of a bar of value on a scale: never none for a value above zero.
@@ -448,13 +442,11 @@ std::vector<axis_label> slot_labels(const std::vector<span_figures>& spans, span
         const bool month_starts =
             first.day == 1 || (kind == span_kind::week && last.day < first.day);
         const civil_date month = month_starts && first.day != 1 ? last : first;
-        number_text text;
-        std::string year(decimal(static_cast<std::uint64_t>(month.year), text));
+        std::string year(decimal(static_cast<std::uint64_t>(month.year)));
         switch (kind) {
         case span_kind::day:
             if (first.day == 1 || weekday(spans[i].first) == 0) {
-                add(i, std::string(decimal(static_cast<std::uint64_t>(first.day), text)),
-                    label_line);
+                add(i, std::string(decimal(static_cast<std::uint64_t>(first.day))), label_line);
             }
             if (first.day == 1 || i == 0) {
                 add(i, std::string(month_name(first.month)) + " " + year, second_label_line);
@@ -618,9 +610,8 @@ void write_speed_chart(const history& h, const period_totals& p, report_output& 
     out.put(" calls in all\" shape-rendering=\"crispEdges\">\n");
     for (std::size_t i = 0; i < n; ++i) {
         int top = static_cast<int>(i) * speed_row_height + 2;
-        number_text text;
-        std::string share(grouped_tenths(tenths_of_percent(rows[i].calls, calls), text));
-        std::string count(grouped(rows[i].calls, text));
+        std::string share(grouped_tenths(tenths_of_percent(rows[i].calls, calls)));
+        std::string count(grouped(rows[i].calls));
         put_text(out, 0, top + speed_bar_height - 2, "start", rows[i].name);
         auto width = static_cast<std::int64_t>(
             (rows[i].calls * static_cast<std::uint64_t>(speed_bar_room) * 2 + largest) /
@@ -661,11 +652,10 @@ void put_cell(report_output& out, std::string_view text) {
 // A figure's cell: kilobytes in KB, MB or GB, with the exact kilobytes as its title.
 void put_figure_cell(report_output& out, std::uint64_t value, bool kilobytes) {
     if (kilobytes && value >= 1024) {
-        number_text text;
         out.put("<td title=\"");
-        out.put(grouped(value, text));
+        out.put(grouped(value));
         out.put(" KB\">");
-        out.put(::kilobytes(value, text));
+        out.put(::kilobytes(value));
         out.put("</td>");
         return;
     }
@@ -674,11 +664,10 @@ void put_figure_cell(report_output& out, std::uint64_t value, bool kilobytes) {
 
 // The average per day with a readable log of a sum: tenths, or kilobytes.
 void put_average_cell(report_output& out, std::uint64_t sum, std::uint64_t days, bool kilobytes) {
-    number_text text;
     if (kilobytes) {
-        put_cell(out, ::kilobytes(days == 0 ? 0 : (sum * 2 + days) / (days * 2), text));
+        put_cell(out, ::kilobytes(days == 0 ? 0 : (sum * 2 + days) / (days * 2)));
     } else {
-        put_cell(out, grouped_tenths(tenths_per_day(sum, days), text));
+        put_cell(out, grouped_tenths(tenths_per_day(sum, days)));
     }
 }
 
@@ -810,12 +799,11 @@ void write_month_table(const history& h, const period_totals& p, report_output& 
     put_head(out, {"Month", "Days with a log"}, table);
     for (const auto& m : months) {
         const civil_date first = civil(m.first);
-        number_text text;
         out.put("<tr>");
         put_cell(out, std::string(month_name(first.month)) + " " +
-                          std::string(decimal(static_cast<std::uint64_t>(first.year), text)));
-        put_cell(out, std::string(grouped(m.days_with_log(), text)) + " of " +
-                          std::string(decimal(m.days(), text)));
+                          std::string(decimal(static_cast<std::uint64_t>(first.year))));
+        put_cell(out,
+                 std::string(grouped(m.days_with_log())) + " of " + std::string(decimal(m.days())));
         for (const auto& c : table) {
             put_figure_cell(out, sums_value(m, c), c.kilobytes());
         }
@@ -823,9 +811,8 @@ void write_month_table(const history& h, const period_totals& p, report_output& 
     }
     out.put("<tr class=\"total\">");
     put_cell(out, "Total");
-    number_text text;
-    put_cell(out, std::string(grouped(p.days_with_log(), text)) + " of " +
-                      std::string(grouped(p.days(), text)));
+    put_cell(out,
+             std::string(grouped(p.days_with_log())) + " of " + std::string(grouped(p.days())));
     for (const auto& c : table) {
         put_figure_cell(out, sums_value(p, c), c.kilobytes());
     }
@@ -841,8 +828,7 @@ void write_weekday_table(const history& h, report_output& out) {
     for (std::size_t w = 0; w < days.size(); ++w) {
         out.put("<tr>");
         put_cell(out, weekday_name(static_cast<int>(w)));
-        number_text text;
-        put_cell(out, grouped(days[w].days_read, text));
+        put_cell(out, grouped(days[w].days_read));
         for (const auto& c : table) {
             put_average_cell(out, sums_value(days[w], c), days[w].days_read, c.kilobytes());
         }

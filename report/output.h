@@ -35,16 +35,27 @@ class report_output {
     write_buffer<65536> out_;
 };
 
-/// Room for the text of any number these give.
-using number_text = std::array<char, 32>;
-/// The decimal text of n, for a caller that measures it first.
-std::string_view decimal(std::uint64_t n, number_text& out);
+/// The text of a number, kept by value: it reads as a string_view of its text, valid while it
+/// lives, so that a number can stand among the values of a line.
+class number_text {
+  public:
+    /// Appends text, which must fit, as the text of any number does.
+    number_text& operator+=(std::string_view text);
+    std::string_view view() const { return {text_.data(), len_}; }
+    operator std::string_view() const { return view(); } // NOLINT(*-explicit-*): a text
+
+  private:
+    std::array<char, 32> text_{};
+    std::size_t len_ = 0;
+};
+/// The decimal text of n.
+number_text decimal(std::uint64_t n);
 /// The text of n with a comma between its thousands: 1,234,567.
-std::string_view grouped(std::uint64_t n, number_text& out);
+number_text grouped(std::uint64_t n);
 /// The text of n tenths with one decimal, its thousands separated: 1,234.5.
-std::string_view grouped_tenths(std::uint64_t n, number_text& out);
+number_text grouped_tenths(std::uint64_t n);
 /// Kilobytes as the sysop reads them: below 1,024 in KB (812 KB), then in MB or GB with one
 /// decimal (10.4 MB, 9.4 GB), 1,024 of each making one of the next.
-std::string_view kilobytes(std::uint64_t n, number_text& out);
+number_text kilobytes(std::uint64_t n);
 /// Text in UTF-8 as it takes the columns of a terminal: one for each character.
 std::size_t text_columns(std::string_view text);

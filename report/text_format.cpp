@@ -139,16 +139,14 @@ std::size_t figure_group(column_index c) {
 }
 
 std::string figure_text(std::uint64_t value, bool kilobytes) {
-    number_text text;
-    return std::string(kilobytes ? ::kilobytes(value, text) : grouped(value, text));
+    return std::string(kilobytes ? ::kilobytes(value) : grouped(value));
 }
 
 std::string average_text(std::uint64_t sum, std::uint64_t days, bool kilobytes) {
-    number_text text;
     if (kilobytes) {
-        return std::string(::kilobytes(days == 0 ? 0 : (sum * 2 + days) / (days * 2), text));
+        return std::string(::kilobytes(days == 0 ? 0 : (sum * 2 + days) / (days * 2)));
     }
-    return std::string(grouped_tenths(tenths_per_day(sum, days), text));
+    return std::string(grouped_tenths(tenths_per_day(sum, days)));
 }
 
 // A column of the table for each of figures.
@@ -211,10 +209,9 @@ void write_days(const history& h, const period_totals& p, report_output& out) {
 
 // How many days of s had a log, of how many: 30/31.
 std::string days_text(const figure_sums& s) {
-    number_text text;
-    std::string days(grouped(s.days_with_log(), text));
+    std::string days(grouped(s.days_with_log()));
     days += '/';
-    days += grouped(s.days(), text);
+    days += grouped(s.days());
     return days;
 }
 
@@ -239,8 +236,7 @@ void write_weekdays(const history& h, report_output& out) {
     add_columns(t, month_figures);
     t.make = [&](std::size_t r, text_row& row) {
         start_row(row, std::string(weekday_name(static_cast<int>(r))));
-        number_text text;
-        row.cells.emplace_back(grouped(days[r].days_read, text));
+        row.cells.emplace_back(grouped(days[r].days_read));
         add_averages(row, month_figures, days[r]);
     };
     write_table(t, out);
@@ -327,16 +323,13 @@ void write_title(const history& h, const period_totals& p, const report_heading&
 void write_speeds(const history& h, const period_totals& p, report_output& out) {
     out.put("Calls per speed of the chart\n");
     std::uint64_t calls = p.sums[col_calls];
-    number_text all;
-    const std::size_t count_width = grouped(calls, all).size();
+    const std::size_t count_width = grouped(calls).view().size();
     auto row = [&](std::string_view name, std::uint64_t n) {
         out.put("  ");
         out.put(name);
         out.blanks(speed_name_width - std::min(speed_name_width, name.size()));
-        number_text text;
-        put_cell(out, grouped(n, text), count_width);
-        std::string_view share =
-            grouped_tenths(calls == 0 ? 0 : (n * 2000 + calls) / (calls * 2), text);
+        put_cell(out, grouped(n), count_width);
+        const number_text share = grouped_tenths(calls == 0 ? 0 : (n * 2000 + calls) / (calls * 2));
         put_cell(out, share, 6);
         out.put("%\n");
     };
