@@ -5,6 +5,7 @@
 // beside the code that writes it, since their bytes are what the board relies on.
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -21,4 +22,9 @@ void fill_in(std::string_view text, std::initializer_list<std::string_view> valu
         text.remove_prefix(at + 2);
     }
     put(text, false);
+}
+
+/// The ending that makes a word plural after a count of n: none after 1, "s" after any other.
+constexpr std::string_view plural(std::uint64_t n) {
+    return n == 1 ? "" : "s";
 }

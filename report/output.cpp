@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include "fill_in.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -9,6 +11,10 @@ constexpr std::uint64_t kilo = 1024;
 constexpr std::array<std::string_view, 3> units = {" KB", " MB", " GB"};
 
 } // namespace
+
+void report_output::put(std::string_view text, std::initializer_list<std::string_view> values) {
+    fill_in(text, values, [this](std::string_view piece, bool) { put(piece); });
+}
 
 void report_output::number(std::uint64_t n) {
     put(decimal(n));

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 class report_output {
@@ -18,6 +19,8 @@ class report_output {
     report_output& operator=(const report_output&) = delete;
 
     void put(std::string_view bytes) { out_.put(bytes); }
+    /// Writes text with each {} in it replaced in turn by the next of values (fill_in.h).
+    void put(std::string_view text, std::initializer_list<std::string_view> values);
     /// A number in decimal, as the CSV writes it.
     void number(std::uint64_t n);
     /// A number with its thousands separated: 12,345.

@@ -2,6 +2,7 @@
 
 #include "caret.h"
 #include "cp437.h"
+#include "fill_in.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// The text is the sysop's prose, each line written as it reads (fill_in.h), laid out in
+// tables for a terminal.
 
 namespace {
 
@@ -296,23 +300,19 @@ void put_wrapped(report_output& out, std::string_view label, std::string_view te
 
 void write_title(const history& h, const period_totals& p, const report_heading& heading,
                  report_output& out) {
-    out.put("Board history: ");
-    out.put(iso_view(iso_text(h.days.first)));
-    out.put(" to ");
-    out.put(iso_view(iso_text(h.days.last)));
-    out.put("\n");
+    out.put("Board history: {} to {}\n",
+            {iso_view(iso_text(h.days.first)), iso_view(iso_text(h.days.last))});
     put_wrapped(out, "Log directory: ",
                 heading.directory.empty() ? std::string(".")
                                           : shown_text(heading.directory, false));
-    out.grouped(p.days());
-    out.put(p.days() == 1 ? " day, " : " days, ");
-    out.grouped(p.days_with_log());
-    out.put(" with a log");
-    if (p.days_unreadable > 0) {
-        out.put(", unreadable: ");
-        out.grouped(p.days_unreadable);
+    if (p.days_unreadable == 0) {
+        out.put("{} day{}, {} with a log\n",
+                {grouped(p.days()), plural(p.days()), grouped(p.days_with_log())});
+    } else {
+        out.put("{} day{}, {} with a log, unreadable: {}\n",
+                {grouped(p.days()), plural(p.days()), grouped(p.days_with_log()),
+                 grouped(p.days_unreadable)});
     }
-    out.put("\n");
     for (const auto& d : h.logs) {
         if (!d.readable) {
             put_wrapped(out, "Not read: ", shown_text(d.path + ": " + d.reason, false));
@@ -325,12 +325,10 @@ void write_speeds(const history& h, const period_totals& p, report_output& out) 
     std::uint64_t calls = p.sums[col_calls];
     const std::size_t count_width = grouped(calls).view().size();
     auto row = [&](std::string_view name, std::uint64_t n) {
-        out.put("  ");
-        out.put(name);
+        out.put("  {}", {name});
         out.blanks(speed_name_width - std::min(speed_name_width, name.size()));
         put_cell(out, grouped(n), count_width);
-        const number_text share = grouped_tenths(calls == 0 ? 0 : (n * 2000 + calls) / (calls * 2));
-        put_cell(out, share, 6);
+        put_cell(out, grouped_tenths(calls == 0 ? 0 : (n * 2000 + calls) / (calls * 2)), 6);
         out.put("%\n");
     };
     for (std::size_t r = 0; r < rate.size(); ++r) {
@@ -348,11 +346,9 @@ void write_speeds(const history& h, const period_totals& p, report_output& out) 
     }
     out.put("\nMost common speed words the chart has no row for\n");
     for (std::size_t i = 0; i < n; ++i) {
-        out.put("  ");
-        out.put(fit_columns(speed_word_text(common[i]->text()), word_columns));
-        out.put("  ");
-        out.grouped(common[i]->calls);
-        out.put(common[i]->calls == 1 ? " call\n" : " calls\n");
+        const std::uint64_t word_calls = common[i]->calls;
+        out.put("  {}  {} call{}\n", {fit_columns(speed_word_text(common[i]->text()), word_columns),
+                                      grouped(word_calls), plural(word_calls)});
     }
 }
 
@@ -362,11 +358,7 @@ void write_names(const history& h, report_output& out) {
     for (const auto& d : h.logs) {
         for (std::string_view rest = d.names; !rest.empty();) {
             std::size_t end = rest.find('\n');
-            out.put("  ");
-            out.put(iso_view(iso_text(d.day)));
-            out.put("  ");
-            out.put(log_text(rest.substr(0, end)));
-            out.put("\n");
+            out.put("  {}  {}\n", {iso_view(iso_text(d.day)), log_text(rest.substr(0, end))});
             any = true;
             rest.remove_prefix(end + 1);
         }
@@ -383,17 +375,11 @@ std::string log_text(std::string_view text) {
 }
 
 std::string speed_word_text(std::string_view word) {
-    speed_word_view v = view_speed_word(word);
+    const speed_word_view v = view_speed_word(word);
     if (v.missing) {
         return std::string(no_speed_word);
     }
-    std::string text = "\"";
-    text += log_text(v.word);
-    text += '"';
-    if (v.last_word) {
-        text += last_word_note;
-    }
-    return text;
+    return '"' + log_text(v.word) + '"' + std::string(v.last_word ? last_word_note : "");
 }
 
 void write_text(const history& h, const period_totals& p, const report_heading& heading,
@@ -402,8 +388,7 @@ void write_text(const history& h, const period_totals& p, const report_heading& 
     out.put("\n");
     write_days(h, p, out);
     if (p.incomplete) {
-        out.put(incomplete_mark);
-        out.put(" today: its log is not complete yet\n");
+        out.put("{} today: its log is not complete yet\n", {incomplete_mark});
     }
     if (civil(h.days.first).month != civil(h.days.last).month || h.days.length() > 31) {
         out.put("\n");
@@ -417,13 +402,10 @@ void write_text(const history& h, const period_totals& p, const report_heading& 
     if (p.busiest == nullptr || p.busiest->t.connection == 0) {
         out.put("Busiest day: none, no calls\n");
     } else {
-        out.put("Busiest day: ");
-        out.put(weekday_name(weekday(p.busiest->day)));
-        out.put(" ");
-        out.put(iso_view(iso_text(p.busiest->day)));
-        out.put(", ");
-        out.grouped(static_cast<std::uint64_t>(p.busiest->t.connection));
-        out.put(p.busiest->t.connection == 1 ? " call\n" : " calls\n");
+        const auto calls = static_cast<std::uint64_t>(p.busiest->t.connection);
+        out.put("Busiest day: {} {}, {} call{}\n",
+                {weekday_name(weekday(p.busiest->day)), iso_view(iso_text(p.busiest->day)),
+                 grouped(calls), plural(calls)});
     }
     out.put("\n");
     write_speeds(h, p, out);

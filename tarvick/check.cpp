@@ -50,11 +50,6 @@ class number {
     std::size_t len_ = 0;
 };
 
-// The ending that makes a word of count n plural.
-std::string_view plural(std::uint64_t n) {
-    return n == 1 ? "" : "s";
-}
-
 // Prints text as it stands, a control character in its caret form (^M for CR), so that a
 // stray line end in tarvick.cfg shows and nothing of a log drives the terminal.
 void print_shown(console& con, std::string_view text) {
