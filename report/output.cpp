@@ -8,7 +8,6 @@
 namespace {
 
 constexpr std::uint64_t kilo = 1024;
-constexpr std::array<std::string_view, 3> units = {" KB", " MB", " GB"};
 
 } // namespace
 
@@ -79,7 +78,7 @@ number_text grouped_tenths(std::uint64_t n) {
 number_text kilobytes(std::uint64_t n) {
     if (n < kilo) {
         number_text text = grouped(n);
-        text += units[0];
+        text += kilobyte_units[0];
         return text;
     }
     // Tenths of a megabyte, rounded half up; those that round to 1,024.0 MB or more are GB.
@@ -90,7 +89,7 @@ number_text kilobytes(std::uint64_t n) {
         unit = 2;
     }
     number_text text = grouped_tenths(tenths);
-    text += units[unit];
+    text += kilobyte_units[unit];
     return text;
 }
 

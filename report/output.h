@@ -51,6 +51,8 @@ class number_text {
     std::array<char, 32> text_{};
     std::size_t len_ = 0;
 };
+/// The units of kilobytes(), one 1,024 times the one before, each after its blank.
+inline constexpr std::array<std::string_view, 3> kilobyte_units = {" KB", " MB", " GB"};
 /// The decimal text of n.
 number_text decimal(std::uint64_t n);
 /// The text of n with a comma between its thousands: 1,234,567.
