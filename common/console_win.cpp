@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include "console_win.h"
 #include "cp437.h"
 #include "sys_file_win.h"
 
@@ -7,18 +8,32 @@
 
 namespace {
 
-bool is_console(int fd) {
-    DWORD mode = 0;
-    HANDLE h = sys_handle(fd);
-    return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
-}
-
 // Characters converted and written to the console per call.
 constexpr std::size_t wide_chunk = 512;
 
 } // namespace
 
-console::console(int fd) : terminal_(is_console(fd)) {
+HANDLE console_handle(int fd) {
+    DWORD mode = 0;
+    HANDLE h = sys_handle(fd);
+    return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0 ? h : INVALID_HANDLE_VALUE;
+}
+
+// A console may take fewer characters than it was given, and says how many it took.
+bool write_console(HANDLE h, const wchar_t* text, std::size_t n) {
+    while (n > 0) {
+        DWORD piece = n < MAXDWORD ? static_cast<DWORD>(n) : MAXDWORD;
+        DWORD done = 0;
+        if (WriteConsoleW(h, text, piece, &done, nullptr) == 0 || done == 0) {
+            return false;
+        }
+        text += done;
+        n -= done;
+    }
+    return true;
+}
+
+console::console(int fd) : terminal_(console_handle(fd) != INVALID_HANDLE_VALUE) {
     out_.start(fd);
 }
 
@@ -37,8 +52,7 @@ void console::print_any(std::string_view bytes) {
         for (; n < bytes.size() && n < wide.size(); ++n) {
             wide[n] = static_cast<wchar_t>(cp437_char16(static_cast<unsigned char>(bytes[n])));
         }
-        DWORD done = 0;
-        if (WriteConsoleW(h, wide.data(), static_cast<DWORD>(n), &done, nullptr) == 0) {
+        if (!write_console(h, wide.data(), n)) {
             out_.fail();
         }
         bytes.remove_prefix(n);
