@@ -143,10 +143,7 @@ TEST(Faults, FileOpensButItsInputOrOutputFails) {
         }
         test::board_run o;
         if (c.file == nullptr) {
-            o.before = test::todays_log_name();
-            o.status = test::wait_program(
-                test::start_program(b.path(), TARVICK_BIN, {}, {.out = c.device}));
-            o.after = test::todays_log_name();
+            o = b.run(TARVICK_BIN, {}, {.out = c.device});
         } else {
             fs::remove(b / c.file);
             fs::create_symlink(c.device, b / c.file);

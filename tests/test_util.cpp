@@ -178,6 +178,15 @@ board_run board::run(const char* program, const std::vector<std::string>& args,
     return r;
 }
 
+board_run board::run(const char* program, const std::vector<std::string>& args,
+                     const redirect& io) const {
+    board_run r;
+    r.before = todays_log_name();
+    r.status = wait_program(start_program(path_, program, args, io));
+    r.after = todays_log_name();
+    return r;
+}
+
 testing::AssertionResult board::names_today(const board_run& r) const {
     const std::string stamp = read("date.now");
     if (stamp == r.before + "\r\n" || stamp == r.after + "\r\n") {

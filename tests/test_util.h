@@ -204,6 +204,9 @@ class board {
     /// Runs program in the board with args, feeding input to its standard input.
     board_run run(const char* program = TARVICK_BIN, const std::vector<std::string>& args = {},
                   std::string_view input = {}) const;
+    /// The same with its standard streams where io puts them; output and errors stay empty.
+    board_run run(const char* program, const std::vector<std::string>& args,
+                  const redirect& io) const;
     /// Whether date.now names today's log as of the run's start or of its end.
     testing::AssertionResult names_today(const board_run& r) const;
 
