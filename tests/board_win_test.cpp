@@ -135,7 +135,7 @@ std::string oem_bytes(const std::wstring& name) {
 TEST(WindowsBoard, DriveLetterAndAccentedDirectory) {
     // The setup stores the full path as typed, C:\...\ with an accented name; the daily run
     // finds the log there.
-    test::board board(test::no_setup);
+    test::board board(test::before_setup);
     const std::wstring logs = L"Journ\u00E9es";
     fs::path logs_dir = board.path() / logs;
     fs::create_directory(logs_dir);
@@ -161,7 +161,7 @@ TEST(WindowsBoard, DriveLetterAndAccentedDirectory) {
 
 TEST(WindowsBoard, RedirectedConsoleEndsLinesWithCrLf) {
     // The setup's dialogue in a file, as DOS text mode wrote it; the files are as on Linux.
-    test::board board(test::no_setup);
+    test::board board(test::before_setup);
     board.write("in", "D:\\LOGS\\\n");
     const test::board_run r =
         board.run(KESTRIN_BIN, {}, {.in = board / "in", .out = board / "out"});

@@ -165,10 +165,10 @@ struct board_layout {
     const char* date_now = "122494.log\r\n"; // date.now
     bool log_directory = true;
 };
-/// A directory before any setup: nothing in it.
-inline constexpr board_layout no_setup = {nullptr, nullptr, false};
-/// The control files of an earlier setup, which a new one replaces; neither is what a setup
-/// of the tests writes.
+/// A board before its first setup: its log directory, and no control file yet.
+inline constexpr board_layout before_setup = {nullptr, nullptr, true};
+/// The control files of an earlier setup, whose logs were elsewhere; a new setup replaces
+/// both, and neither is what a setup of the tests writes.
 inline constexpr board_layout earlier_setup = {"C:\\OLD\\LOGS\\", "010100.log\r\n", false};
 
 /// A run of a built program in a board, with today's daily-log name read before it started
