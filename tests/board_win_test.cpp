@@ -149,7 +149,7 @@ TEST(WindowsBoard, DriveLetterAndAccentedDirectory) {
     ASSERT_EQ(setup.status, 0) << setup.output;
     EXPECT_BYTES(typed, board.read("tarvick.cfg"));
     // The night after a day the board logged.
-    board.write("date.now", "122494.log\r\n");
+    board.date_back();
     test::write_file(logs_dir / "122494.log", "a!b\r\n");
     test::run_result r = board.run();
     EXPECT_EQ(r.status, 0) << r.output;

@@ -60,7 +60,7 @@ TEST(WindowsCommandLine, SlashBeginsAnOption) {
     test::board board;
     board.write_log("@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n");
     ASSERT_EQ(board.run().status, 0);
-    board.write("date.now", "122494.log\r\n");
+    board.date_back();
     for (const slash_case& c : cases) {
         std::string name = c.program;
         for (const std::string& arg : c.args) {

@@ -327,7 +327,7 @@ TEST(ScanRun, ErrorListGrowsAcrossRuns) {
     EXPECT_BYTES(entry, board.read("error.asc"));
 
     // The first run named today's log in date.now; the second processes the same day again.
-    board.write("date.now", "122494.log\r\n");
+    board.date_back();
     test::run_result second = board.run();
     EXPECT_EQ(second.status, 0);
     EXPECT_BYTES(entry + entry, board.read("error.asc"));

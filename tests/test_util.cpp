@@ -165,6 +165,10 @@ void board::write_log(std::string_view bytes) const {
     write_file(log(), bytes);
 }
 
+void board::date_back() const {
+    write("date.now", board_layout{}.date_now);
+}
+
 std::string board::read(std::string_view name) const {
     return read_file(path_ / name);
 }

@@ -198,6 +198,9 @@ class board {
     void write(std::string_view name, std::string_view bytes) const;
     /// Writes the daily log.
     void write_log(std::string_view bytes) const;
+    /// Names the daily log in date.now again, as before the night: a setup and a run name
+    /// today's log there.
+    void date_back() const;
     /// The file at name as read_file gives it.
     std::string read(std::string_view name) const;
 
