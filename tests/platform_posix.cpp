@@ -146,8 +146,6 @@ bool make_fifo(const std::filesystem::path& p) {
 }
 
 std::filesystem::path make_log_pipe(const board& b) {
-    // The control files of the board name its logs/122494.log already.
-    std::filesystem::create_directories(b.log().parent_path());
     return make_fifo(b.log()) ? b.log() : std::filesystem::path();
 }
 

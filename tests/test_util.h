@@ -222,9 +222,10 @@ class board {
 
 // Platform, as those above.
 
-/// Points the board's control files at a daily log that is a pipe for open_fifo_writer or
-/// write_when_drained: on POSIX its logs/122494.log made a named pipe, on Windows one of the
-/// system's named pipes under \\.\pipe\. The pipe's path; empty when none could be made.
+/// Makes the daily log of a board of the default layout a pipe for open_fifo_writer or
+/// write_when_drained: on POSIX its logs/122494.log a named pipe, on Windows one of the
+/// system's named pipes under \\.\pipe\, at which its tarvick.cfg and date.now are pointed.
+/// The pipe's path; empty when none could be made.
 std::filesystem::path make_log_pipe(const board& b);
 
 } // namespace test
