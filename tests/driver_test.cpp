@@ -222,7 +222,7 @@ struct board_setup {
     const char* unwritable_at = nullptr; // this file reads but refuses every write
 };
 
-// A board laid out as a setup says.
+// The board that a row of board_setup describes.
 struct laid_out_board : test::board {
     explicit laid_out_board(const board_setup& s)
         : test::board({.config = s.config, .date_now = s.date_now}) {
