@@ -368,7 +368,7 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
              "No chart row:   \"33600bps\" 2 calls\n"
              "                (no word 7) 1 call\n"
              "                \"2400\" 1 call\n"
-             "                \"2400bps\" 1 call, the last word of its line\n"
+             "                \"2400bps\" (the last word of its line) 1 call\n"
              "Logoff lines:   1\n"
              "New users:      1\n"
              "Error lines:    0\n" +

@@ -657,10 +657,9 @@ TEST(ReportNumbers, AsTheSysopReadsThem) {
          "549,755,813,888.0 GB"},
     };
     for (const auto& c : cases) {
-        number_text text;
-        EXPECT_EQ(grouped(c.n, text), c.grouped) << c.n;
-        EXPECT_EQ(grouped_tenths(c.n, text), c.tenths) << c.n;
-        EXPECT_EQ(kilobytes(c.n, text), c.kilobytes) << c.n;
+        EXPECT_EQ(grouped(c.n).view(), c.grouped) << c.n;
+        EXPECT_EQ(grouped_tenths(c.n).view(), c.tenths) << c.n;
+        EXPECT_EQ(kilobytes(c.n).view(), c.kilobytes) << c.n;
     }
     EXPECT_EQ(text_columns("Caf\xC3\xA9 \xE2\x80\xA6"), 6U);
 }
