@@ -1,5 +1,6 @@
 #include "render.h"
 
+#include "caret.h"
 #include "cp437.h"
 #include "html_text.h"
 
@@ -64,19 +65,11 @@ struct attributes {
 };
 
 // Control bytes other than the tab would move the cursor or drive the terminal, so they show
-// as ^X, the way cat -v and less show them.
-void append_control(char c, std::string& out) {
-    out += '^';
-    out += static_cast<char>(static_cast<unsigned char>(c) ^ 0x40U);
-}
-
-bool is_control(unsigned char b) {
-    return (b < 0x20 && b != '\t') || b == 0x7F;
-}
-
+// in their caret form; the tab keeps the columns of the bulletins' tables.
 void append_ascii(char c, bool html, std::string& out) {
-    if (is_control(static_cast<unsigned char>(c))) {
-        append_control(c, out);
+    auto b = static_cast<unsigned char>(c);
+    if (is_control(b) && c != '\t') {
+        out += caret_form(b);
         return;
     }
     std::string_view entity = html ? html_entity(c) : std::string_view();

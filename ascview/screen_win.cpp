@@ -1,24 +1,13 @@
 #include "screen.h"
 
+#include "console_win.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <string>
 #include <windows.h>
-
-namespace {
-
-// Standard output when it is a console, or INVALID_HANDLE_VALUE.
-HANDLE console_out() {
-    HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD mode = 0;
-    return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0
-               ? h
-               : INVALID_HANDLE_VALUE;
-}
-
-} // namespace
 
 // The runtime's text mode would add a CR before each LF of the files and of the HTML page, so
 // every stream is binary: the bytes are those of Linux. A console learns the escape sequences
@@ -27,7 +16,7 @@ void screen_setup() {
     (void)_setmode(_fileno(stdin), _O_BINARY);
     (void)_setmode(_fileno(stdout), _O_BINARY);
     (void)_setmode(_fileno(stderr), _O_BINARY);
-    HANDLE h = console_out();
+    HANDLE h = console_handle(_fileno(stdout));
     DWORD mode = 0;
     if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0) {
         (void)SetConsoleMode(h,
@@ -35,8 +24,9 @@ void screen_setup() {
     }
 }
 
+// On a console the text goes through the wide API, as the programs' console writes it.
 bool screen_write(std::string_view utf8) {
-    HANDLE h = console_out();
+    HANDLE h = console_handle(_fileno(stdout));
     if (h == INVALID_HANDLE_VALUE) {
         return std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size() &&
                std::fflush(stdout) == 0;
@@ -48,16 +38,9 @@ bool screen_write(std::string_view utf8) {
     int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), n);
-    const wchar_t* at = wide.data();
-    auto left = static_cast<DWORD>(wide.size());
-    while (left > 0) {
-        DWORD done = 0;
-        if (WriteConsoleW(h, at, left, &done, nullptr) == 0 || done == 0) {
-            errno = EIO;
-            return false;
-        }
-        at += done;
-        left -= done;
+    if (!write_console(h, wide.data(), wide.size())) {
+        errno = EIO;
+        return false;
     }
     return true;
 }

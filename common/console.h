@@ -5,8 +5,8 @@
 // screen clear writes nothing. Only on Windows does a redirected console get each LF as CR LF,
 // as DOS text mode wrote it; nothing else is ever translated.
 
-#include <array>
-#include <cstddef>
+#include "write_buffer.h"
+
 #include <string_view>
 
 class console {
@@ -15,13 +15,13 @@ class console {
     explicit console(int fd = 1);
     console(const console&) = delete;
     console& operator=(const console&) = delete;
-    ~console();
+    ~console() { flush(); }
 
     void print(std::string_view bytes) {
         // One byte bound for the buffer, as each progress mark of the scan is, is queued here
         // without a call. An LF goes the whole way, since on Windows it becomes CR LF.
-        if (bytes.size() == 1 && !terminal_ && len_ < buffer_.size() && bytes[0] != '\n') {
-            buffer_[len_++] = bytes[0];
+        if (bytes.size() == 1 && !terminal_ && bytes[0] != '\n') {
+            out_.put(bytes[0]);
             return;
         }
         print_any(bytes);
@@ -29,15 +29,11 @@ class console {
     /// Blanks the screen and puts the cursor at the top-left corner.
     void clear_screen();
     /// Writes what is buffered; false when any console write has failed.
-    bool flush();
+    bool flush() { return out_.flush(); }
 
   private:
     void print_any(std::string_view bytes);
-    void emit(std::string_view bytes);
 
-    int fd_;
     bool terminal_;
-    bool failed_ = false;
-    std::size_t len_ = 0;
-    std::array<char, 8192> buffer_{};
+    write_buffer<8192> out_;
 };

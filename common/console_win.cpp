@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include "console_win.h"
 #include "cp437.h"
 #include "sys_file_win.h"
 
@@ -7,49 +8,52 @@
 
 namespace {
 
-bool is_console(int fd) {
-    DWORD mode = 0;
-    HANDLE h = sys_handle(fd);
-    return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
-}
-
 // Characters converted and written to the console per call.
 constexpr std::size_t wide_chunk = 512;
 
 } // namespace
 
-console::console(int fd) : fd_(fd), terminal_(is_console(fd)) {}
+HANDLE console_handle(int fd) {
+    DWORD mode = 0;
+    HANDLE h = sys_handle(fd);
+    return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0 ? h : INVALID_HANDLE_VALUE;
+}
 
-// Queues bytes for a redirected console, each LF as CR LF, as DOS text mode wrote them.
-void console::emit(std::string_view bytes) {
-    for (char c : bytes) {
-        if (len_ + 2 > buffer_.size()) {
-            flush();
+// A console may take fewer characters than it was given, and says how many it took.
+bool write_console(HANDLE h, const wchar_t* text, std::size_t n) {
+    while (n > 0) {
+        DWORD piece = n < MAXDWORD ? static_cast<DWORD>(n) : MAXDWORD;
+        DWORD done = 0;
+        if (WriteConsoleW(h, text, piece, &done, nullptr) == 0 || done == 0) {
+            return false;
         }
-        if (c == '\n') {
-            buffer_[len_++] = '\r';
-        }
-        buffer_[len_++] = c;
+        text += done;
+        n -= done;
     }
+    return true;
+}
+
+console::console(int fd) : terminal_(console_handle(fd) != INVALID_HANDLE_VALUE) {
+    out_.start(fd);
 }
 
 // On a console the bytes are characters of code page 437, whatever code page the console has:
 // the wide API shows them through the project's one table, at once.
 void console::print_any(std::string_view bytes) {
     if (!terminal_) {
-        emit(bytes);
+        // A redirected console gets each LF as CR LF, as DOS text mode wrote it.
+        out_.put_dos_text(bytes);
         return;
     }
-    HANDLE h = sys_handle(fd_);
+    HANDLE h = sys_handle(out_.fd());
     std::array<wchar_t, wide_chunk> wide{};
-    while (!bytes.empty() && !failed_) {
+    while (!bytes.empty() && !out_.failed()) {
         std::size_t n = 0;
         for (; n < bytes.size() && n < wide.size(); ++n) {
             wide[n] = static_cast<wchar_t>(cp437_char16(static_cast<unsigned char>(bytes[n])));
         }
-        DWORD done = 0;
-        if (WriteConsoleW(h, wide.data(), static_cast<DWORD>(n), &done, nullptr) == 0) {
-            failed_ = true;
+        if (!write_console(h, wide.data(), n)) {
+            out_.fail();
         }
         bytes.remove_prefix(n);
     }
@@ -61,10 +65,10 @@ void console::clear_screen() {
     if (!terminal_) {
         return;
     }
-    HANDLE h = sys_handle(fd_);
+    HANDLE h = sys_handle(out_.fd());
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(h, &info) == 0) {
-        failed_ = true;
+        out_.fail();
         return;
     }
     DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
@@ -73,6 +77,6 @@ void console::clear_screen() {
     if (FillConsoleOutputCharacterW(h, L' ', cells, home, &done) == 0 ||
         FillConsoleOutputAttribute(h, info.wAttributes, cells, home, &done) == 0 ||
         SetConsoleCursorPosition(h, home) == 0) {
-        failed_ = true;
+        out_.fail();
     }
 }

@@ -8,17 +8,13 @@
 #include <cstdint>
 #include <optional>
 
-/// A probe's answer for a name where a run refuses to open what stands there, whatever its
-/// permissions: a named pipe, a device or a socket in the place of a file.
-inline constexpr int not_a_file = -1;
-
 /// 0 when an open of path for reading ("r") of kind would succeed now, otherwise the errno
 /// value it would fail with, EISDIR for a directory, or not_a_file; opens nothing.
 int read_probe(const char* path, read_kind kind);
 /// 0 when an open of path for writing ("w" or "a") would succeed now, otherwise the errno
 /// value it would fail with, or not_a_file; creates, opens and changes nothing.
 int write_probe(const char* path);
-/// 0 when path could be replaced whole now (sys_replace), otherwise as write_probe: a file
+/// 0 when path could be replaced whole now (replace_file.h), otherwise as write_probe: a file
 /// also needs its directory to take the new file beside it.
 int replace_probe(const char* path);
 /// True when path is a named pipe, which a dry run must not read: what it took from the pipe,

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
 // The directory a missing file would be created in: everything before the last separator, or
 // the current directory for a bare name ("C:x" is a name in the current directory of C:).
 void parent_of(const wide_path& path, wide_path& dir) {

@@ -1,35 +1,60 @@
 #pragma once
-// A file replaced whole: its new bytes go to a temporary file beside it, in the same directory,
-// which is flushed to the disk and then renamed over it. A reader sees the old file or the new
-// one, never a part of either, and a failure anywhere leaves the old file as it was.
+// A file replaced whole: its new bytes go under a second name beside it, in the same
+// directory, are flushed to the disk and renamed over it. A reader sees the old file or the
+// new one, never a part of either, even after a power cut, and a failure anywhere before the
+// rename leaves the old file as it was; the old file is never opened for writing.
+//
+// What stands at the name decides. A regular file is replaced, and the new one keeps its
+// permissions and, where the system lets it, its owner: a run as root must not take the
+// board's files from the board's user. A symbolic link stays a link: the file it leads to is
+// replaced, or created when the link dangles. A character device (/dev/null, /dev/full)
+// cannot be renamed over and is written in place. A directory, a named pipe, a socket or a
+// block device is refused. The name is taken as written.
 
-#include <array>
+#include "dos_path.h"
+#include "sys_file.h"
+
+/// The second name that a replacement writes under.
+enum class temporary_name {
+    // tarvick.tmp, the board's own 8.3 name, since a DOS board may share the directory. One
+    // that a killed run left is simply replaced: a run holds the board's directory.
+    board,
+    // <file>.<process id>-<n>.tmp, made afresh, so that two processes that write one file at
+    // once (two reports of one page) never share one, and one left by a killed process is
+    // passed over.
+    unique,
+};
 
 class file_replacement {
   public:
     file_replacement() = default;
-    /// Without a commit, removes the temporary file: the target stays as it was.
+    /// Without a commit, removes the second file: the target stays as it was.
     ~file_replacement() { abandon(); }
     file_replacement(const file_replacement&) = delete;
     file_replacement& operator=(const file_replacement&) = delete;
 
-    /// Makes the temporary file beside path, with the permissions of the file it replaces. A
-    /// symbolic link stays a link: what it points to is replaced. A path that is there but is
-    /// no regular file (a device, a pipe) is opened to be written in place instead, since it
-    /// cannot be renamed over. The descriptor of sys_file.h to write the new bytes to, or -1.
-    int open(const char* path);
-    /// Flushes the new bytes to the disk, closes the file and renames it over the target; false
-    /// when any of that failed, the temporary file then removed and the target unchanged.
-    bool commit();
-    /// Why the last open or commit failed, as an errno value (EISDIR, ENOSPC, ...).
+    /// Makes the second file for path, under name, or opens the device at path to be written
+    /// in place; the new bytes then go to fd(). ok, or open_failed when path cannot be
+    /// written or nothing can be made beside it, with the reason in error().
+    file_status open(const char* path, temporary_name name);
+    /// The descriptor of sys_file.h that takes the new bytes; -1 when none is open.
+    int fd() const { return fd_; }
+    /// Flushes the new bytes to the disk, closes the second file, renames it over the target
+    /// and flushes the directory; ok, or io_failed with the reason in error(). A failure before
+    /// the rename removes the second file and leaves the target as it was.
+    file_status commit();
+    /// Why the last open or commit failed: an errno value, or not_a_file for what is refused.
     int error() const { return error_; }
 
   private:
+    file_status failed(file_status s, int why);
     void abandon();
 
     int fd_ = -1;
     bool in_place_ = false;
     int error_ = 0;
-    std::array<char, 4096> target_{};
-    std::array<char, 4096> temporary_{};
+    // The target's name and the second file's, as the system's calls take them: on Windows
+    // the wide characters of each, in the same room.
+    path_room target_{};
+    path_room temporary_{};
 };

@@ -1,9 +1,9 @@
 #include "replace_file.h"
 
+#include "sys_file_posix.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,108 +11,140 @@
 
 namespace {
 
-// Copies text into out with its terminating zero; false when it does not fit.
-template <std::size_t N> bool copy_path(const char* text, std::array<char, N>& out) {
-    std::size_t len = std::strlen(text);
-    if (len >= N) {
+constexpr std::string_view board_name = "tarvick.tmp";
+// Second names tried before a unique replacement gives up: each is passed over only when a
+// process of the same id, killed, left it.
+constexpr int unique_tries = 100;
+
+constexpr int create_flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
+// The board's second name beside target, in temp; false when it does not fit.
+bool board_name_beside(const char* target, path_room& temp) {
+    const char* slash = std::strrchr(target, '/');
+    std::size_t keep = slash == nullptr ? 0 : static_cast<std::size_t>(slash - target) + 1;
+    if (keep + board_name.size() >= temp.size()) {
         return false;
     }
-    std::memcpy(out.data(), text, len + 1);
+    std::memcpy(temp.data(), target, keep);
+    board_name.copy(temp.data() + keep, board_name.size());
+    temp[keep + board_name.size()] = '\0';
     return true;
 }
 
-// Flushes the directory that holds path, so that the rename survives a power cut. Some file
-// systems cannot flush a directory; the rename has happened all the same.
-void flush_directory_of(const char* path) {
-    std::array<char, 4096> dir{};
-    const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr) {
-        dir[0] = '.';
-    } else {
-        std::memcpy(dir.data(), path, slash == path ? 1 : static_cast<std::size_t>(slash - path));
+// Creates the board's second file afresh: one that a killed run left is removed first.
+int create_board_file(const char* target, path_room& temp) {
+    if (!board_name_beside(target, temp)) {
+        errno = ENAMETOOLONG;
+        return -1;
     }
-    int fd = ::open(dir.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)fsync(fd);
+    int fd = ::open(temp.data(), create_flags, 0666);
+    if (fd < 0 && errno == EEXIST && unlink(temp.data()) == 0) {
+        fd = ::open(temp.data(), create_flags, 0666);
+    }
+    return fd;
+}
+
+// Creates a second file of this process's own beside target, under the first of its names
+// that no other file has.
+int create_unique_file(const char* target, path_room& temp) {
+    for (int n = 0; n < unique_tries; ++n) {
+        int len = std::snprintf(temp.data(), temp.size(), "%s.%ld-%d.tmp", target,
+                                static_cast<long>(getpid()), n);
+        if (len < 0 || static_cast<std::size_t>(len) >= temp.size()) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        int fd = ::open(temp.data(), create_flags, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1; // errno is EEXIST
+}
+
+// Opens the character device at path for writing where it stands: -1 when it cannot be
+// opened or is no longer a device.
+int open_device(const char* path) {
+    int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !make_blocking(fd)) {
         ::close(fd);
+        errno = EINVAL;
+        return -1;
     }
+    return fd;
 }
 
 } // namespace
 
-int file_replacement::open(const char* path) {
+file_status file_replacement::open(const char* path, temporary_name name) {
     abandon();
     error_ = 0;
     in_place_ = false;
-    // The file a link points to is the one replaced, so that the link stays.
-    struct stat st {};
-    bool exists = stat(path, &st) == 0;
-    std::array<char, PATH_MAX> resolved{};
-    if (exists && realpath(path, resolved.data()) != nullptr) {
-        path = resolved.data();
+    // What stands there, behind its links, decides. Whether a file may be written is asked as
+    // its open would be answered, without opening it.
+    struct stat old {};
+    const bool had_file = stat(path, &old) == 0;
+    if (!had_file && errno != ENOENT) {
+        return failed(file_status::open_failed, errno);
     }
-    if (!copy_path(path, target_)) {
-        error_ = ENAMETOOLONG;
-        return -1;
+    if (had_file && S_ISCHR(old.st_mode)) {
+        fd_ = open_device(path);
+        in_place_ = fd_ >= 0;
+        return fd_ >= 0 ? file_status::ok : failed(file_status::open_failed, errno);
     }
-    if (exists && S_ISDIR(st.st_mode)) {
-        error_ = EISDIR;
-        return -1;
+    if (had_file && !S_ISREG(old.st_mode)) {
+        return failed(file_status::open_failed, S_ISDIR(old.st_mode) ? EISDIR : not_a_file);
     }
-    if (exists && !S_ISREG(st.st_mode)) {
-        in_place_ = true;
-        fd_ = ::open(target_.data(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        error_ = fd_ < 0 ? errno : 0;
-        return fd_;
+    if (had_file && faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0) {
+        return failed(file_status::open_failed, errno);
     }
-    // The process id keeps two reports that write one page at once apart; a name left by a
-    // process that was killed is passed over.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        int n = std::snprintf(temporary_.data(), temporary_.size(), "%s.%ld-%d.tmp", target_.data(),
-                              static_cast<long>(getpid()), attempt);
-        if (n < 0 || static_cast<std::size_t>(n) >= temporary_.size()) {
-            error_ = ENAMETOOLONG;
-            break;
-        }
-        fd_ = ::open(temporary_.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0 || errno != EEXIST) {
-            break;
-        }
+    if (!link_target(path, target_)) {
+        return failed(file_status::open_failed, ELOOP);
     }
+    fd_ = name == temporary_name::board ? create_board_file(target_.data(), temporary_)
+                                        : create_unique_file(target_.data(), temporary_);
     if (fd_ < 0) {
-        error_ = error_ != 0 ? error_ : errno;
         temporary_[0] = '\0';
-        return -1;
+        return failed(file_status::open_failed, errno);
     }
-    if (exists) {
-        (void)fchmod(fd_, st.st_mode & 07777);
+    if (had_file) {
+        (void)fchown(fd_, old.st_uid, old.st_gid);
+        (void)fchmod(fd_, old.st_mode & 07777);
     }
-    return fd_;
+    return file_status::ok;
 }
 
-bool file_replacement::commit() {
+file_status file_replacement::commit() {
     if (fd_ < 0) {
-        error_ = error_ != 0 ? error_ : EBADF;
-        return false;
+        return failed(file_status::io_failed, error_ != 0 ? error_ : EBADF);
     }
-    bool flushed = in_place_ || fsync(fd_) == 0;
-    int why = flushed ? 0 : errno;
-    bool closed = ::close(fd_) == 0;
-    why = why != 0 ? why : closed ? 0 : errno;
+    const int written = fd_;
     fd_ = -1;
-    if (in_place_ || why != 0) {
-        error_ = why;
-        abandon();
-        return why == 0;
+    int why = (in_place_ || fdatasync(written) == 0) ? 0 : errno;
+    if (::close(written) != 0 && why == 0) {
+        why = errno;
     }
-    if (std::rename(temporary_.data(), target_.data()) != 0) {
-        error_ = errno;
-        abandon();
-        return false;
+    if (why == 0 && !in_place_ && std::rename(temporary_.data(), target_.data()) != 0) {
+        why = errno;
+    }
+    if (why != 0) {
+        return failed(file_status::io_failed, why);
     }
     temporary_[0] = '\0';
-    flush_directory_of(target_.data());
-    return true;
+    if (!in_place_ && !flush_directory_of(target_.data())) {
+        return failed(file_status::io_failed, errno);
+    }
+    return file_status::ok;
+}
+
+file_status file_replacement::failed(file_status s, int why) {
+    error_ = why;
+    abandon();
+    return s;
 }
 
 void file_replacement::abandon() {

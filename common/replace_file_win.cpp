@@ -2,113 +2,179 @@
 
 #include "sys_file_win.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <string_view>
 #include <windows.h>
 
-// Windows has no symbolic links that a board or a web directory uses, so a path is replaced as
-// it is written. A reader that holds the old file open without sharing its deletion makes the
-// rename fail; the old file then stays, and the failure is reported.
+// The file replaced is the one an open reaches, by the name it has there, behind any symbolic
+// link to it, so that the link stays and the case of its name too. A directory is not
+// flushed: Windows gives no handle of one that could be, and a rename with
+// MOVEFILE_WRITE_THROUGH returns only once it is on the disk. Windows keeps no owner or
+// permissions that a replacement must carry over: a new file takes those of its directory. A
+// reader that holds the old file open without sharing its deletion makes the rename fail; the
+// old file then stays, and the failure is reported.
 
 namespace {
 
-constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr std::wstring_view board_name = L"tarvick.tmp";
+// Second names tried before a unique replacement gives up: each is passed over only when a
+// process of the same id, killed, left it.
+constexpr int unique_tries = 100;
 
-// Whether the existing file at wide is a device (NUL, CON, a pipe), which cannot be renamed
-// over and is written in place.
-bool is_device(const wide_path& wide) {
-    HANDLE h = CreateFileW(wide.data(), 0, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
+static_assert(sizeof(wide_path) <= sizeof(path_room), "a wide name fits the room of a name");
+
+void store(const wide_path& wide, path_room& room) {
+    std::memcpy(room.data(), wide.data(), sizeof wide);
+}
+
+wide_path stored(const path_room& room) {
+    wide_path wide{};
+    std::memcpy(wide.data(), room.data(), sizeof wide);
+    return wide;
+}
+
+// The length of the directory part of path: everything up to its last separator.
+std::size_t directory_length(const wide_path& path) {
+    std::wstring_view p = path.data();
+    std::size_t last = p.find_last_of(L"\\/:");
+    return last == std::wstring_view::npos ? 0 : last + 1;
+}
+
+// The board's second name beside target, in temp; false when it does not fit.
+bool board_name_beside(const wide_path& target, wide_path& temp) {
+    std::size_t keep = directory_length(target);
+    if (keep + board_name.size() >= temp.size()) {
         return false;
     }
-    bool device = GetFileType(h) != FILE_TYPE_DISK;
-    CloseHandle(h);
-    return device;
+    std::wstring_view(target.data()).copy(temp.data(), keep);
+    board_name.copy(temp.data() + keep, board_name.size());
+    temp[keep + board_name.size()] = L'\0';
+    return true;
+}
+
+// The n-th name of this process's own beside target, in temp; false when it does not fit.
+bool unique_name_beside(const wide_path& target, int n, wide_path& temp) {
+    std::array<char, 48> tail{};
+    int len = std::snprintf(tail.data(), tail.size(), ".%lu-%d.tmp", GetCurrentProcessId(), n);
+    std::wstring_view t = target.data();
+    if (len < 0 || t.size() + static_cast<std::size_t>(len) >= temp.size()) {
+        return false;
+    }
+    t.copy(temp.data(), t.size());
+    for (int i = 0; i <= len; ++i) {
+        temp[t.size() + static_cast<std::size_t>(i)] = static_cast<wchar_t>(tail[i]);
+    }
+    return true;
+}
+
+// Creates the board's second file afresh, over one that a killed run left.
+HANDLE create_board_file(const wide_path& target, wide_path& temp) {
+    if (!board_name_beside(target, temp)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(temp.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+// Creates a second file of this process's own beside target, under the first of its names
+// that no other file has.
+HANDLE create_unique_file(const wide_path& target, wide_path& temp) {
+    for (int n = 0; n < unique_tries; ++n) {
+        if (!unique_name_beside(target, n, temp)) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return INVALID_HANDLE_VALUE;
+        }
+        HANDLE h = CreateFileW(temp.data(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
+            return h;
+        }
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 } // namespace
 
-int file_replacement::open(const char* path) {
+file_status file_replacement::open(const char* path, temporary_name name) {
     abandon();
     error_ = 0;
     in_place_ = false;
-    std::size_t len = std::strlen(path);
     wide_path wide{};
-    if (len >= target_.size() || !widen_path(path, wide)) {
-        error_ = ENAMETOOLONG;
-        return -1;
+    if (!widen_path(path, wide)) {
+        return failed(file_status::open_failed, ENAMETOOLONG);
     }
-    std::memcpy(target_.data(), path, len + 1);
     DWORD attributes = GetFileAttributesW(wide.data());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        error_ = EISDIR;
-        return -1;
+        return failed(file_status::open_failed, EISDIR);
     }
-    if (is_device(wide)) {
-        in_place_ = true;
-        fd_ = handle_descriptor(CreateFileW(wide.data(), GENERIC_WRITE, share_all, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-                                _O_WRONLY);
-        error_ = fd_ < 0 ? errno_of(GetLastError()) : 0;
-        return fd_;
-    }
-    // The process id keeps two reports that write one page at once apart; a name left by a
-    // process that was killed is passed over.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        int n = std::snprintf(temporary_.data(), temporary_.size(), "%s.%lu-%d.tmp", target_.data(),
-                              GetCurrentProcessId(), attempt);
-        wide_path temp{};
-        if (n < 0 || static_cast<std::size_t>(n) >= temporary_.size() ||
-            !widen_path(temporary_.data(), temp)) {
-            error_ = ENAMETOOLONG;
-            break;
+    // What stands there decides; whether it may be written, an open for writing tells, which
+    // changes nothing in it.
+    wide_path target = wide;
+    HANDLE h = CreateFileW(wide.data(), GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        DWORD type = GetFileType(h);
+        if (type == FILE_TYPE_CHAR) {
+            fd_ = handle_descriptor(h, _O_WRONLY);
+            in_place_ = fd_ >= 0;
+            return fd_ >= 0 ? file_status::ok : failed(file_status::open_failed, EACCES);
         }
-        HANDLE h = CreateFileW(temp.data(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD why = GetLastError();
-        fd_ = handle_descriptor(h, _O_WRONLY);
-        if (fd_ >= 0 || why != ERROR_FILE_EXISTS) {
-            error_ = fd_ < 0 ? errno_of(why) : 0;
-            break;
+        DWORD len = GetFinalPathNameByHandleW(h, target.data(), static_cast<DWORD>(target.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        CloseHandle(h);
+        if (type != FILE_TYPE_DISK) {
+            return failed(file_status::open_failed, not_a_file);
         }
+        if (len == 0 || len >= target.size()) {
+            target = wide;
+        }
+    } else if (DWORD why = GetLastError(); why != ERROR_FILE_NOT_FOUND) {
+        return failed(file_status::open_failed, errno_of(why));
     }
-    if (fd_ < 0) {
-        temporary_[0] = '\0';
+    wide_path temp{};
+    HANDLE out = name == temporary_name::board ? create_board_file(target, temp)
+                                               : create_unique_file(target, temp);
+    if (out == INVALID_HANDLE_VALUE) {
+        return failed(file_status::open_failed, errno_of(GetLastError()));
     }
-    return fd_;
+    store(target, target_);
+    store(temp, temporary_);
+    fd_ = handle_descriptor(out, _O_WRONLY);
+    return fd_ >= 0 ? file_status::ok : failed(file_status::open_failed, EMFILE);
 }
 
-bool file_replacement::commit() {
+file_status file_replacement::commit() {
     if (fd_ < 0) {
-        error_ = error_ != 0 ? error_ : EBADF;
-        return false;
+        return failed(file_status::io_failed, error_ != 0 ? error_ : EBADF);
     }
+    const int written = fd_;
+    fd_ = -1;
     DWORD why = 0;
-    if (!in_place_ && FlushFileBuffers(sys_handle(fd_)) == 0) {
+    if (!in_place_ && FlushFileBuffers(sys_handle(written)) == 0) {
         why = GetLastError();
     }
-    bool closed = _close(fd_) == 0;
-    fd_ = -1;
-    if (why != 0 || !closed || in_place_) {
-        error_ = why != 0 ? errno_of(why) : closed ? 0 : EIO;
-        abandon();
-        return error_ == 0;
+    const bool closed = _close(written) == 0;
+    if (why != 0 || !closed) {
+        return failed(file_status::io_failed, why != 0 ? errno_of(why) : EIO);
     }
-    wide_path from{};
-    wide_path to{};
-    if (!widen_path(temporary_.data(), from) || !widen_path(target_.data(), to) ||
-        MoveFileExW(from.data(), to.data(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-            0) {
-        error_ = errno_of(GetLastError());
-        abandon();
-        return false;
+    if (!in_place_ && MoveFileExW(stored(temporary_).data(), stored(target_).data(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        return failed(file_status::io_failed, errno_of(GetLastError()));
     }
-    temporary_[0] = '\0';
-    return true;
+    temporary_.fill('\0');
+    return file_status::ok;
+}
+
+file_status file_replacement::failed(file_status s, int why) {
+    error_ = why;
+    abandon();
+    return s;
 }
 
 void file_replacement::abandon() {
@@ -116,9 +182,9 @@ void file_replacement::abandon() {
         _close(fd_);
         fd_ = -1;
     }
-    wide_path temp{};
-    if (temporary_[0] != '\0' && widen_path(temporary_.data(), temp)) {
+    wide_path temp = stored(temporary_);
+    if (temp[0] != L'\0') {
         DeleteFileW(temp.data());
     }
-    temporary_[0] = '\0';
+    temporary_.fill('\0');
 }

@@ -12,6 +12,10 @@
 /// How one file fared: a failed open is what the console reports, the rest only the exit status.
 enum class file_status { ok, open_failed, io_failed };
 
+/// The reason, where an errno value would stand, that a name is refused whatever its
+/// permissions: a named pipe, a device or a socket in the place of a file.
+inline constexpr int not_a_file = -1;
+
 /// What an open for reading takes besides a regular file: nothing else, or a named pipe too,
 /// which may deliver a daily log and is waited on for its writer. A directory, a device or a
 /// socket never opens for reading.
@@ -36,14 +40,6 @@ bool sys_flush(int fd);
 /// Closes fd; false when the close failed.
 bool sys_close(int fd);
 
-/// Replaces the file at path, taken as written, with size bytes of data, so that it holds its
-/// old bytes or the new ones, never a part of either, even after a power cut: the bytes go
-/// under a second name beside the file, are flushed to the disk and renamed over it. A
-/// symbolic link stays a link, and the file it leads to is replaced; a character device is
-/// written in place. open_failed when path cannot be opened for writing or nothing can be
-/// created beside it, io_failed when the bytes did not reach the disk whole: either way the
-/// old file stays as it was.
-file_status sys_replace(const char* path, const char* data, std::size_t size);
 /// Cuts the regular file at path, taken as written, back to size bytes when it is longer, and
 /// flushes the cut to the disk; true when that is done or nothing is to be cut (no file there,
 /// not a regular file, or not longer).

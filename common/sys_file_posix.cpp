@@ -19,9 +19,6 @@
 
 namespace {
 
-// The name of the second file that a replacement writes beside the file it replaces: an 8.3
-// name, since a DOS board may share the directory, and one of this program's own.
-constexpr const char* replacement_name = "tarvick.tmp";
 // Links followed to the file a replacement replaces, as many as the system itself follows.
 constexpr int links_max = 40;
 
@@ -35,12 +32,6 @@ int open_found(const char* path, int flags) {
         }
     }
     return fd;
-}
-
-// Makes the reads and writes of fd wait again, as a file's do; false when that fails.
-bool make_blocking(int fd) {
-    int flags = fcntl(fd, F_GETFL);
-    return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 bool is_kind(const struct stat& st, read_kind kind) {
@@ -65,52 +56,6 @@ int settle(int fd, read_kind kind, bool devices) {
     return fd;
 }
 
-// Flushes the directory of path, which holds its name, to the disk. A directory that cannot
-// be opened for reading (write and search permission only) or whose file system flushes no
-// directory leaves the flush to the system.
-bool flush_directory_of(const char* path) {
-    path_room dir;
-    if (!directory_of(path, dir)) {
-        return false;
-    }
-    int fd = ::open(dir.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == EACCES;
-    }
-    bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-    return (::close(fd) == 0) && ok;
-}
-
-// The replacement's own name beside target.
-bool beside(const char* target, path_room& temp) {
-    const char* slash = std::strrchr(target, '/');
-    std::size_t keep = slash == nullptr ? 0 : static_cast<std::size_t>(slash - target) + 1;
-    std::size_t len = std::strlen(replacement_name);
-    if (keep + len >= temp.size()) {
-        return false;
-    }
-    std::memcpy(temp.data(), target, keep);
-    std::memcpy(temp.data() + keep, replacement_name, len + 1);
-    return true;
-}
-
-// Creates the replacement's file afresh: one that a killed run left is removed first.
-int create_new(const char* temp) {
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(temp, flags, 0666);
-    if (fd < 0 && errno == EEXIST && unlink(temp) == 0) {
-        fd = ::open(temp, flags, 0666);
-    }
-    return fd;
-}
-
-// Writes data to the device at fd where it stands, as a file that is no file is written.
-file_status write_in_place(int fd, const char* data, std::size_t size) {
-    bool ok = make_blocking(fd) && write_all(fd, data, size);
-    ok = ::close(fd) == 0 && ok;
-    return ok ? file_status::ok : file_status::io_failed;
-}
-
 // Opens the file at path as written for its upkeep, without waiting and without creating it:
 // -1 when nothing is there, or it is not a regular file, or it cannot be opened.
 int open_regular(const char* path) {
@@ -128,6 +73,26 @@ int open_regular(const char* path) {
 }
 
 } // namespace
+
+bool make_blocking(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// A directory that cannot be opened for reading (write and search permission only) or whose
+// file system flushes no directory leaves the flush to the system.
+bool flush_directory_of(const char* path) {
+    path_room dir;
+    if (!directory_of(path, dir)) {
+        return false;
+    }
+    int fd = ::open(dir.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == EACCES;
+    }
+    bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    return (::close(fd) == 0) && ok;
+}
 
 bool directory_of(const char* path, path_room& dir) {
     const char* slash = std::strrchr(path, '/');
@@ -235,53 +200,6 @@ bool sys_flush(int fd) {
 
 bool sys_close(int fd) {
     return ::close(fd) == 0;
-}
-
-file_status sys_replace(const char* path, const char* data, std::size_t size) {
-    // What stands there decides: a file is replaced, a device written in place, and a missing
-    // name created.
-    struct stat old {};
-    bool had_file = false;
-    int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        if (fstat(fd, &old) != 0) {
-            ::close(fd);
-            return file_status::open_failed;
-        }
-        if (S_ISCHR(old.st_mode)) {
-            return write_in_place(fd, data, size);
-        }
-        ::close(fd);
-        if (!S_ISREG(old.st_mode)) {
-            return file_status::open_failed;
-        }
-        had_file = true;
-    } else if (errno != ENOENT) {
-        return file_status::open_failed;
-    }
-    path_room target;
-    path_room temp;
-    if (!link_target(path, target) || !beside(target.data(), temp)) {
-        return file_status::open_failed;
-    }
-    int out = create_new(temp.data());
-    if (out < 0) {
-        return file_status::open_failed;
-    }
-    // The new file keeps the old one's permissions and, where the system lets it, its owner:
-    // a run as root must not take the board's files from the board's user.
-    if (had_file) {
-        (void)fchown(out, old.st_uid, old.st_gid);
-        (void)fchmod(out, old.st_mode & 07777);
-    }
-    bool ok = write_all(out, data, size) && fdatasync(out) == 0;
-    ok = ::close(out) == 0 && ok;
-    ok = ok && rename(temp.data(), target.data()) == 0;
-    if (!ok) {
-        unlink(temp.data());
-        return file_status::io_failed;
-    }
-    return flush_directory_of(target.data()) ? file_status::ok : file_status::io_failed;
 }
 
 bool sys_cut(const char* path, std::uint64_t size) {

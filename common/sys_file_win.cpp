@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <io.h>
-#include <string_view>
 #include <windows.h>
 
 // A descriptor here is one of the C runtime's, so that standard input and output (0 and 1)
@@ -16,14 +15,6 @@
 // ReadFile and WriteFile, never through the runtime's own text mode.
 
 namespace {
-
-// Others may read, write, rename and delete a file while a run holds it: the board keeps its
-// daily log open for appending, and a caller may be reading a bulletin.
-constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// The name of the second file that a replacement writes beside the file it replaces: an 8.3
-// name, since a DOS board may share the directory, and one of this program's own.
-constexpr std::wstring_view replacement_name = L"tarvick.tmp";
 
 // Whether h is of a kind of file that is taken: a file on a disk, a pipe where pipes are taken,
 // a character device (NUL) where devices are.
@@ -150,9 +141,6 @@ bool sys_close(int fd) {
     return _close(fd) == 0;
 }
 
-// A directory is not flushed here: Windows gives no handle of one that could be, and a rename
-// with MOVEFILE_WRITE_THROUGH returns only once it is on the disk.
-
 namespace {
 
 // Opens the existing file at wide for writing, sharing it with everyone: INVALID_HANDLE_VALUE
@@ -160,20 +148,6 @@ namespace {
 HANDLE open_existing(const wide_path& wide) {
     return CreateFileW(wide.data(), GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// The replacement's own name beside target.
-bool beside(const wide_path& target, wide_path& temp) {
-    std::wstring_view t = target.data();
-    std::size_t keep = t.find_last_of(L"\\/:");
-    keep = keep == std::wstring_view::npos ? 0 : keep + 1;
-    if (keep + replacement_name.size() >= temp.size()) {
-        return false;
-    }
-    t.copy(temp.data(), keep);
-    replacement_name.copy(temp.data() + keep, replacement_name.size());
-    temp[keep + replacement_name.size()] = L'\0';
-    return true;
 }
 
 // Opens the file at path as written for its upkeep: INVALID_HANDLE_VALUE when nothing is
@@ -199,55 +173,6 @@ HANDLE open_regular(const char* path, bool& missing) {
 }
 
 } // namespace
-
-file_status sys_replace(const char* path, const char* data, std::size_t size) {
-    wide_path wide{};
-    if (!widen_path(path, wide)) {
-        return file_status::open_failed;
-    }
-    // What stands there decides: a file is replaced, a device written in place, and a missing
-    // name created. The file replaced is the one an open reaches, by the name it has there,
-    // behind any symbolic link to it, so that the link stays and the case of its name too.
-    wide_path target = wide;
-    HANDLE h = open_existing(wide);
-    if (h != INVALID_HANDLE_VALUE) {
-        DWORD type = GetFileType(h);
-        if (type == FILE_TYPE_CHAR) {
-            bool ok = write_handle(h, data, size);
-            ok = CloseHandle(h) != 0 && ok;
-            return ok ? file_status::ok : file_status::io_failed;
-        }
-        DWORD len = GetFinalPathNameByHandleW(h, target.data(), static_cast<DWORD>(target.size()),
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        CloseHandle(h);
-        if (type != FILE_TYPE_DISK) {
-            return file_status::open_failed;
-        }
-        if (len == 0 || len >= target.size()) {
-            target = wide;
-        }
-    } else if (DWORD why = GetLastError(); why != ERROR_FILE_NOT_FOUND) {
-        return file_status::open_failed;
-    }
-    wide_path temp{};
-    if (!beside(target, temp)) {
-        return file_status::open_failed;
-    }
-    HANDLE out = CreateFileW(temp.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE) {
-        return file_status::open_failed;
-    }
-    bool ok = write_handle(out, data, size) && FlushFileBuffers(out) != 0;
-    ok = CloseHandle(out) != 0 && ok;
-    ok = ok && MoveFileExW(temp.data(), target.data(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!ok) {
-        DeleteFileW(temp.data());
-        return file_status::io_failed;
-    }
-    return file_status::ok;
-}
 
 bool sys_cut(const char* path, std::uint64_t size) {
     bool missing = false;

@@ -4,6 +4,11 @@
 #include <array>
 #include <windows.h>
 
+/// How every open shares its file: others may read, write, rename and delete it while a run
+/// holds it, since the board keeps its daily log open for appending, and a caller may be
+/// reading a bulletin.
+inline constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 /// Room for a path as the wide API opens it: longer ones do not open with it either.
 using wide_path = std::array<wchar_t, MAX_PATH>;
 

@@ -1,8 +1,10 @@
 #include "text_file.h"
 
+#include "replace_file.h"
 #include "sys_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -97,61 +99,49 @@ text_writer::~text_writer() {
 
 bool text_writer::open(const char* path, mode m) {
     close();
-    fd_ = sys_open_write(path, m == mode::append);
-    failed_ = false;
-    len_ = 0;
-    return fd_ >= 0;
-}
-
-void text_writer::flush() {
-    if (len_ > 0 && !failed_ && !write_all(fd_, buffer_.data(), len_)) {
-        failed_ = true;
-    }
-    len_ = 0;
-}
-
-void text_writer::write(std::string_view text) {
-    for (char c : text) {
-        put_text(c);
-    }
+    out_.start(sys_open_write(path, m == mode::append));
+    return out_.fd() >= 0;
 }
 
 void text_writer::repeat(char byte, std::size_t count) {
-    while (count-- > 0) {
-        put_text(byte);
+    std::array<char, 64> run;
+    run.fill(byte);
+    while (count > 0) {
+        std::size_t n = std::min(count, run.size());
+        write(std::string_view(run.data(), n));
+        count -= n;
     }
 }
 
 bool text_writer::sync() {
-    flush();
-    if (!failed_ && !sys_flush(fd_)) {
-        failed_ = true;
+    if (out_.flush() && !sys_flush(out_.fd())) {
+        out_.fail();
     }
-    return !failed_;
+    return !out_.failed();
 }
 
 bool text_writer::close() {
-    if (fd_ < 0) {
+    if (out_.fd() < 0) {
         return true;
     }
-    flush();
-    bool ok = sys_close(fd_) && !failed_;
-    fd_ = -1;
+    bool ok = out_.flush();
+    ok = sys_close(out_.fd()) && ok;
+    out_.start(-1);
     return ok;
 }
 
 file_status text_writer::replace(const char* path, std::string_view text) {
     close();
-    failed_ = false;
-    len_ = 0;
-    // With no file open, a buffer that fills fails, and the text is not written at all.
-    write(text);
-    if (failed_) {
-        return file_status::io_failed;
+    file_replacement file;
+    if (file.open(path, temporary_name::board) != file_status::ok) {
+        return file_status::open_failed;
     }
-    file_status s = sys_replace(path, buffer_.data(), len_);
-    len_ = 0;
-    return s;
+    out_.start(file.fd());
+    write(text);
+    const bool written = out_.flush();
+    out_.start(-1);
+    // Unless committed, the replacement removes its file as it goes: the old file stays.
+    return written ? file.commit() : file_status::io_failed;
 }
 
 file_status write_text_file(const char* path, text_writer::mode m, std::string_view text) {

@@ -5,6 +5,7 @@
 
 #include "byte_mask.h"
 #include "sys_file.h"
+#include "write_buffer.h"
 
 #include <algorithm>
 #include <array>
@@ -150,7 +151,7 @@ class text_writer {
     /// Opens path; false when it cannot be created or opened for writing.
     bool open(const char* path, mode m);
     /// Queues bytes, each LF as CR LF; the bytes reach the file when the buffer fills or at close.
-    void write(std::string_view text);
+    void write(std::string_view text) { out_.put_dos_text(text); }
     /// Writes one byte count times, for the speed bars.
     void repeat(char byte, std::size_t count);
     /// Writes what is queued and flushes the file to the disk; false when any write or the
@@ -158,32 +159,12 @@ class text_writer {
     bool sync();
     /// Writes what is queued and closes; false when any write or the close failed.
     bool close();
-    /// Replaces the file at path, taken as written, whole with text (sys_replace), which must
-    /// fit the buffer, as the control files do.
+    /// Replaces the file at path, taken as written, whole with text, under the board's own
+    /// second name (replace_file.h).
     file_status replace(const char* path, std::string_view text);
 
   private:
-    void put(char byte) {
-        if (len_ == buffer_.size()) {
-            flush();
-        }
-        buffer_[len_++] = byte;
-    }
-    // The one place where a line end becomes CR LF on its way to the disk.
-    void put_text(char byte) {
-        if (byte == '\n') {
-            put('\r');
-        }
-        put(byte);
-    }
-    void flush();
-
-    int fd_ = -1;
-    bool failed_ = false;
-    std::size_t len_ = 0;
-    // Left uninitialised on purpose: only the first len_ bytes are ever read, and zeroing
-    // 8 KiB for every entry of the scan would cost more than writing the entry.
-    std::array<char, 8192> buffer_;
+    write_buffer<8192> out_;
 };
 
 /// Opens, writes and closes in one step: the common shape of every small output file.

@@ -1,5 +1,6 @@
 #include "formats.h"
 
+#include "fill_in.h"
 #include "html_text.h"
 
 #include <algorithm>
@@ -85,9 +86,6 @@ constexpr std::string_view page_style =
     "<body>\n";
 constexpr std::string_view page_tail = "</body>\n</html>\n";
 
-constexpr std::string_view history_title = "The board's history";
-constexpr std::string_view board_title_tail = ": the board's history";
-
 // The colours of the series, each one of its own, so that a chart can be told by its colour.
 constexpr std::string_view calls_colour = "#1f6fb4";
 constexpr std::string_view minutes_colour = "#2a9d3a";
@@ -169,123 +167,109 @@ constexpr std::array<series, 6> charts = {{
 // The HTML form of text already in UTF-8 or the terminal's encoding: only the characters that
 // HTML gives a meaning are replaced.
 void put_escaped(report_output& out, std::string_view text) {
-    for (char c : text) {
-        std::string_view entity = html_entity(c);
-        out.put(entity.empty() ? std::string_view(&c, 1) : entity);
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view entity = html_entity(text[i]);
+        if (!entity.empty()) {
+            out.put(text.substr(plain, i - plain));
+            out.put(entity);
+            plain = i + 1;
+        }
     }
+    out.put(text.substr(plain));
+}
+
+// Writes html as it stands, each {} in it replaced in turn by the next of values, escaped: a
+// value is text (a number, a colour, a name, a figure in words), never markup (fill_in.h).
+void put_html(report_output& out, std::string_view html,
+              std::initializer_list<std::string_view> values = {}) {
+    fill_in(html, values, [&out](std::string_view piece, bool value) {
+        if (value) {
+            put_escaped(out, piece);
+        } else {
+            out.put(piece);
+        }
+    });
+}
+
+// text with each {} in it replaced in turn by the next of values, for a caption or a title
+// that is escaped as a whole where it is put.
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
+    std::string whole;
+    fill_in(text, values, [&whole](std::string_view piece, bool) { whole += piece; });
+    return whole;
 }
 
 std::string_view span_word(span_kind kind) {
     return kind == span_kind::day ? "day" : kind == span_kind::week ? "week" : "month";
 }
 
-// A share of the width, in hundred-thousandths of a percent, as an SVG length.
-void put_share(report_output& out, std::int64_t share) {
-    out.number(static_cast<std::uint64_t>(share / 100000));
-    std::array<char, 6> fraction = {'.', '0', '0', '0', '0', '0'};
+// A share of the width, in hundred-thousandths of a percent, as an SVG length: 12.34567%.
+number_text share_text(std::int64_t share) {
+    number_text text = decimal(static_cast<std::uint64_t>(share / 100000));
+    std::array<char, 7> fraction = {'.', '0', '0', '0', '0', '0', '%'};
     std::int64_t rest = share % 100000;
     for (std::size_t i = 5; i > 0; --i) {
         fraction[i] = static_cast<char>('0' + rest % 10);
         rest /= 10;
     }
-    out.put(std::string_view(fraction.data(), fraction.size()));
-    out.put("%");
+    text += std::string_view(fraction.data(), fraction.size());
+    return text;
 }
 
-void put_pixels(report_output& out, int n) {
-    out.number(static_cast<std::uint64_t>(std::max(n, 0)));
+number_text pixels(int n) {
+    return decimal(static_cast<std::uint64_t>(std::max(n, 0)));
 }
 
 // A rectangle across a share of the width and down in pixels, with its title when it has one.
 void put_rect(report_output& out, std::int64_t x, std::int64_t width, int y, int height,
               std::string_view colour, std::string_view title = {}, bool faint = false) {
-    out.put("<rect x=\"");
-    put_share(out, x);
-    out.put("\" width=\"");
-    put_share(out, width);
-    out.put("\" y=\"");
-    put_pixels(out, y);
-    out.put("\" height=\"");
-    put_pixels(out, height);
-    out.put("\" fill=\"");
-    out.put(colour);
+    put_html(out, "<rect x=\"{}\" width=\"{}\" y=\"{}\" height=\"{}\" fill=\"{}\"",
+             {share_text(x), share_text(width), pixels(y), pixels(height), colour});
     if (faint) {
-        out.put("\" fill-opacity=\"");
-        out.put(faint_opacity);
+        put_html(out, " fill-opacity=\"{}\"", {faint_opacity});
     }
     if (title.empty()) {
-        out.put("\"/>\n");
-        return;
+        out.put("/>\n");
+    } else {
+        put_html(out, "><title>{}</title></rect>\n", {title});
     }
-    out.put("\"><title>");
-    put_escaped(out, title);
-    out.put("</title></rect>\n");
 }
 
 void put_text(report_output& out, std::int64_t x, int y, std::string_view anchor,
               std::string_view text) {
-    out.put("<text x=\"");
-    put_share(out, x);
-    out.put("\" y=\"");
-    put_pixels(out, y);
-    out.put("\" text-anchor=\"");
-    out.put(anchor);
-    out.put("\">");
-    put_escaped(out, text);
-    out.put("</text>\n");
+    put_html(out, "<text x=\"{}\" y=\"{}\" text-anchor=\"{}\">{}</text>\n",
+             {share_text(x), pixels(y), anchor, text});
 }
 
 void put_hline(report_output& out, int y, std::string_view colour) {
-    out.put("<line x1=\"0\" x2=\"100%\" y1=\"");
-    put_pixels(out, y);
-    out.put("\" y2=\"");
-    put_pixels(out, y);
-    out.put("\" stroke=\"");
-    out.put(colour);
-    out.put("\"/>\n");
+    put_html(out, "<line x1=\"0\" x2=\"100%\" y1=\"{}\" y2=\"{}\" stroke=\"{}\"/>\n",
+             {pixels(y), pixels(y), colour});
 }
 
 void put_key(report_output& out, std::string_view colour, std::string_view name,
              std::string_view opacity = "1") {
-    out.put("<span class=\"keyed\"><span class=\"key\" style=\"background: ");
-    out.put(colour);
-    out.put("; opacity: ");
-    out.put(opacity);
-    out.put("\"></span>");
-    out.put(name);
-    out.put("</span>\n");
+    put_html(out,
+             "<span class=\"keyed\"><span class=\"key\" style=\"background: {}; opacity: {}\">"
+             "</span>{}</span>\n",
+             {colour, opacity, name});
 }
 
 // A figure as its table cell and a bar's value show it: kilobytes in KB, MB or GB.
 std::string figure_text(std::uint64_t value, bool kilobytes) {
-    number_text text;
-    return std::string(kilobytes ? ::kilobytes(value, text) : grouped(value, text));
+    return std::string(kilobytes ? ::kilobytes(value) : grouped(value));
 }
 
 // A bar's value in words: 26 calls; kilobytes also exactly, 18.7 MB (19,110 KB) downloaded.
 std::string value_words(std::uint64_t value, const series& s) {
-    number_text text;
-    std::string words;
-    if (columns[s.figure].kilobytes) {
-        words = ::kilobytes(value, text);
-        if (value >= 1024) {
-            words += " (";
-            words += grouped(value, text);
-            words += " KB)";
-        }
-    } else {
-        words = grouped(value, text);
+    const std::string_view unit = value == 1 ? s.one : s.many;
+    if (!columns[s.figure].kilobytes) {
+        return filled("{} {}", {grouped(value), unit});
     }
-    words += ' ';
-    words += value == 1 ? s.one : s.many;
-    return words;
-}
-
-std::string count_words(std::uint64_t n, std::string_view one, std::string_view many) {
-    number_text text;
-    std::string words(grouped(n, text));
-    words += n == 1 ? one : many;
-    return words;
+    if (value < 1024) {
+        return filled("{} {}", {kilobytes(value), unit});
+    }
+    return filled("{} ({} KB) {}", {kilobytes(value), grouped(value), unit});
 }
 
 // Whether the period cuts the week or month of s short, at its first or its last day.
@@ -302,32 +286,22 @@ bool cut_short(const span_figures& s, span_kind kind) {
 // A span as its bar's title names it: Saturday 2026-12-05; week 2026-W49, 2026-11-30 to
 // 2026-12-06; December 2026. A week or month cut by the period gives its days.
 std::string span_name(const span_figures& s, span_kind kind) {
-    std::string name;
     const civil_date first = civil(s.first);
     if (kind == span_kind::day) {
-        name = weekday_name(weekday(s.first));
-        name += ' ';
-        name += iso_view(iso_text(s.first));
-        return name;
+        return filled("{} {}", {weekday_name(weekday(s.first)), iso_view(iso_text(s.first))});
     }
+    std::string name;
     if (kind == span_kind::week) {
         const iso_week w = iso_week_of(s.first);
-        number_text text;
-        name = "Week ";
-        name += decimal(static_cast<std::uint64_t>(w.year), text);
-        name += w.week < 10 ? "-W0" : "-W";
-        name += decimal(static_cast<std::uint64_t>(w.week), text);
+        name = filled("Week {}-W{}{}",
+                      {decimal(static_cast<std::uint64_t>(w.year)), w.week < 10 ? "0" : "",
+                       decimal(static_cast<std::uint64_t>(w.week))});
     } else {
-        number_text text;
-        name = month_name(first.month);
-        name += ' ';
-        name += decimal(static_cast<std::uint64_t>(first.year), text);
+        name = filled("{} {}",
+                      {month_name(first.month), decimal(static_cast<std::uint64_t>(first.year))});
     }
     if (kind == span_kind::week || cut_short(s, kind)) {
-        name += ", ";
-        name += iso_view(iso_text(s.first));
-        name += " to ";
-        name += iso_view(iso_text(s.last));
+        name += filled(", {} to {}", {iso_view(iso_text(s.first)), iso_view(iso_text(s.last))});
     }
     return name;
 }
@@ -338,17 +312,18 @@ std::string days_note(const span_figures& s, span_kind kind) {
     std::string note;
     if (kind == span_kind::day) {
         if (s.days_missing > 0) {
-            note = std::string(": ") + std::string(no_log_label);
+            note = filled(": {}", {no_log_label});
         } else if (s.days_unreadable > 0) {
-            note = std::string(": ") + std::string(unreadable_label);
+            note = filled(": {}", {unreadable_label});
         }
     } else {
-        note = "; " + count_words(s.days_with_log(), " day with a log", " days with a log");
+        const std::uint64_t logs = s.days_with_log();
+        note = filled("; {} day{} with a log", {grouped(logs), plural(logs)});
         if (s.days_missing > 0) {
-            note += ", " + count_words(s.days_missing, " without", " without");
+            note += filled(", {} without", {grouped(s.days_missing)});
         }
         if (s.days_unreadable > 0) {
-            note += ", " + count_words(s.days_unreadable, " unreadable", " unreadable");
+            note += filled(", {} unreadable", {grouped(s.days_unreadable)});
         }
     }
     if (s.incomplete) {
@@ -389,21 +364,19 @@ value_scale choose_scale(std::uint64_t largest, bool kilobytes) {
 // A step of the value axis: a round number, millions as 2M, kilobytes in the unit they are
 // round in (500 KB, 2 MB), and zero as 0 whatever it counts.
 std::string step_text(std::uint64_t value, bool kilobytes) {
-    number_text text;
     constexpr std::uint64_t million = 1000000;
     if (!kilobytes && value >= million) {
-        return std::string(grouped(value / million, text)) + "M";
+        return filled("{}M", {grouped(value / million)});
     }
     if (!kilobytes || value == 0) {
-        return std::string(grouped(value, text));
+        return std::string(grouped(value));
     }
-    constexpr std::array<std::string_view, 3> units = {" KB", " MB", " GB"};
     std::size_t unit = 0;
-    while (unit + 1 < units.size() && value % 1024 == 0) {
+    while (unit + 1 < kilobyte_units.size() && value % 1024 == 0) {
         value /= 1024;
         ++unit;
     }
-    return std::string(grouped(value, text)) + std::string(units[unit]);
+    return filled("{}{}", {grouped(value), kilobyte_units[unit]});
 }
 
 // The height in pixels of a bar of value on a scale: never none for a value above zero.
@@ -448,16 +421,14 @@ std::vector<axis_label> slot_labels(const std::vector<span_figures>& spans, span
         const bool month_starts =
             first.day == 1 || (kind == span_kind::week && last.day < first.day);
         const civil_date month = month_starts && first.day != 1 ? last : first;
-        number_text text;
-        std::string year(decimal(static_cast<std::uint64_t>(month.year), text));
+        std::string year(decimal(static_cast<std::uint64_t>(month.year)));
         switch (kind) {
         case span_kind::day:
             if (first.day == 1 || weekday(spans[i].first) == 0) {
-                add(i, std::string(decimal(static_cast<std::uint64_t>(first.day), text)),
-                    label_line);
+                add(i, std::string(decimal(static_cast<std::uint64_t>(first.day))), label_line);
             }
             if (first.day == 1 || i == 0) {
-                add(i, std::string(month_name(first.month)) + " " + year, second_label_line);
+                add(i, filled("{} {}", {month_name(first.month), year}), second_label_line);
             }
             break;
         case span_kind::week:
@@ -495,33 +466,25 @@ void write_chart(const std::vector<span_figures>& spans, span_kind kind, const p
         largest = std::max(largest, span.sums[s.figure]);
     }
     const value_scale scale = choose_scale(largest, c.kilobytes);
-    std::string caption = std::string(c.name) + " per " + std::string(span_word(kind));
+    const std::string caption = filled("{} per {}", {c.name, span_word(kind)});
 
-    out.put("<figure>\n<figcaption>");
-    put_escaped(out, caption);
-    out.put("</figcaption>\n<div class=\"chart\">\n<svg class=\"axis\" height=\"");
-    put_pixels(out, chart_height);
-    out.put("\" aria-hidden=\"true\">\n");
+    put_html(out,
+             "<figure>\n<figcaption>{}</figcaption>\n<div class=\"chart\">\n"
+             "<svg class=\"axis\" height=\"{}\" aria-hidden=\"true\">\n",
+             {caption, pixels(chart_height)});
     for (std::uint64_t v = 0; v <= scale.top; v += scale.step) {
-        out.put("<text x=\"");
-        put_pixels(out, axis_label_x);
-        out.put("\" y=\"");
-        put_pixels(out, plot_bottom - bar_height(v, scale) + 4);
-        out.put("\">");
-        put_escaped(out, step_text(v, c.kilobytes));
-        out.put("</text>\n");
+        put_html(out, "<text x=\"{}\" y=\"{}\">{}</text>\n",
+                 {pixels(axis_label_x), pixels(plot_bottom - bar_height(v, scale) + 4),
+                  step_text(v, c.kilobytes)});
     }
-    out.put("</svg>\n<div class=\"plot\">\n<svg height=\"");
-    put_pixels(out, chart_height);
-    out.put("\" style=\"min-width: ");
-    out.number(static_cast<std::uint64_t>(n) * narrowest_slot);
-    out.put("px; width: 100%; width: round(down, 100%, ");
-    out.number(n);
-    out.put("px)\" role=\"img\" aria-label=\"");
-    put_escaped(out, caption + ", " + span_name(spans.front(), kind) + " to " +
-                         span_name(spans.back(), kind) + ": " + value_words(p.sums[s.figure], s) +
-                         " in all");
-    out.put("\" shape-rendering=\"crispEdges\">\n");
+    put_html(
+        out,
+        "</svg>\n<div class=\"plot\">\n<svg height=\"{}\" style=\"min-width: {}px; width: 100%; "
+        "width: round(down, 100%, {}px)\" role=\"img\" aria-label=\"{}, {} to {}: {} in all\" "
+        "shape-rendering=\"crispEdges\">\n",
+        {pixels(chart_height), decimal(static_cast<std::uint64_t>(n) * narrowest_slot), decimal(n),
+         caption, span_name(spans.front(), kind), span_name(spans.back(), kind),
+         value_words(p.sums[s.figure], s)});
     for (std::size_t i = 0; i < n; ++i) {
         const span_figures& span = spans[i];
         const std::int64_t x = slot_share(i, n);
@@ -611,29 +574,24 @@ void write_speed_chart(const history& h, const period_totals& p, report_output& 
         out.put("<p>No calls.</p>\n</figure>\n");
         return;
     }
-    out.put("<svg class=\"speeds\" height=\"");
-    out.number(static_cast<std::uint64_t>(n) * speed_row_height + 4);
-    out.put("\" role=\"img\" aria-label=\"Calls per speed of the period, ");
-    out.grouped(calls);
-    out.put(" calls in all\" shape-rendering=\"crispEdges\">\n");
+    put_html(out,
+             "<svg class=\"speeds\" height=\"{}\" role=\"img\" aria-label=\"Calls per speed of the "
+             "period, {} calls in all\" shape-rendering=\"crispEdges\">\n",
+             {decimal(static_cast<std::uint64_t>(n) * speed_row_height + 4), grouped(calls)});
     for (std::size_t i = 0; i < n; ++i) {
-        int top = static_cast<int>(i) * speed_row_height + 2;
-        number_text text;
-        std::string share(grouped_tenths(tenths_of_percent(rows[i].calls, calls), text));
-        std::string count(grouped(rows[i].calls, text));
+        const int top = static_cast<int>(i) * speed_row_height + 2;
+        const number_text share = grouped_tenths(tenths_of_percent(rows[i].calls, calls));
+        const number_text count = grouped(rows[i].calls);
         put_text(out, 0, top + speed_bar_height - 2, "start", rows[i].name);
         auto width = static_cast<std::int64_t>(
             (rows[i].calls * static_cast<std::uint64_t>(speed_bar_room) * 2 + largest) /
             (largest * 2));
         width = std::max<std::int64_t>(width, full_width / 1000);
         put_rect(out, speed_bar_left, width, top, speed_bar_height, rows[i].colour,
-                 std::string(rows[i].name) + ": " + count_words(rows[i].calls, " call", " calls") +
-                     ", " + share + "% of all calls");
-        count += " (";
-        count += share;
-        count += "%)";
+                 filled("{}: {} call{}, {}% of all calls",
+                        {rows[i].name, count, plural(rows[i].calls), share}));
         put_text(out, speed_bar_left + width + full_width / 100, top + speed_bar_height - 2,
-                 "start", count);
+                 "start", filled("{} ({}%)", {count, share}));
     }
     out.put("</svg>\n");
     std::array<const speed_words::entry*, words_listed> common{};
@@ -641,11 +599,9 @@ void write_speed_chart(const history& h, const period_totals& p, report_output& 
     if (words > 0) {
         out.put("<p>The speed words the chart has no row for, most common first:</p>\n<ul>\n");
         for (std::size_t i = 0; i < words; ++i) {
-            out.put("<li>");
-            put_escaped(out, speed_word_text(common[i]->text()));
-            out.put(": ");
-            put_escaped(out, count_words(common[i]->calls, " call", " calls"));
-            out.put("</li>\n");
+            const std::uint64_t n_calls = common[i]->calls;
+            put_html(out, "<li>{}: {} call{}</li>\n",
+                     {speed_word_text(common[i]->text()), grouped(n_calls), plural(n_calls)});
         }
         out.put("</ul>\n");
     }
@@ -653,20 +609,13 @@ void write_speed_chart(const history& h, const period_totals& p, report_output& 
 }
 
 void put_cell(report_output& out, std::string_view text) {
-    out.put("<td>");
-    put_escaped(out, text);
-    out.put("</td>");
+    put_html(out, "<td>{}</td>", {text});
 }
 
 // A figure's cell: kilobytes in KB, MB or GB, with the exact kilobytes as its title.
 void put_figure_cell(report_output& out, std::uint64_t value, bool kilobytes) {
     if (kilobytes && value >= 1024) {
-        number_text text;
-        out.put("<td title=\"");
-        out.put(grouped(value, text));
-        out.put(" KB\">");
-        out.put(::kilobytes(value, text));
-        out.put("</td>");
+        put_html(out, "<td title=\"{} KB\">{}</td>", {grouped(value), ::kilobytes(value)});
         return;
     }
     put_cell(out, figure_text(value, kilobytes));
@@ -674,11 +623,10 @@ void put_figure_cell(report_output& out, std::uint64_t value, bool kilobytes) {
 
 // The average per day with a readable log of a sum: tenths, or kilobytes.
 void put_average_cell(report_output& out, std::uint64_t sum, std::uint64_t days, bool kilobytes) {
-    number_text text;
     if (kilobytes) {
-        put_cell(out, ::kilobytes(days == 0 ? 0 : (sum * 2 + days) / (days * 2), text));
+        put_cell(out, ::kilobytes(days == 0 ? 0 : (sum * 2 + days) / (days * 2)));
     } else {
-        put_cell(out, grouped_tenths(tenths_per_day(sum, days), text));
+        put_cell(out, grouped_tenths(tenths_per_day(sum, days)));
     }
 }
 
@@ -698,16 +646,17 @@ void put_head(report_output& out, std::initializer_list<std::string_view> firsts
               std::span<const table_column> table) {
     out.put("<div class=\"wide\">\n<table>\n<thead><tr>");
     for (std::string_view first : firsts) {
-        out.put("<th>");
-        out.put(first);
-        out.put("</th>");
+        put_html(out, "<th>{}</th>", {first});
     }
     for (const auto& c : table) {
-        out.put("<th>");
-        out.put(c.name);
-        out.put("</th>");
+        put_html(out, "<th>{}</th>", {c.name});
     }
     out.put("</tr></thead>\n<tbody>\n");
+}
+
+// The end of a table that put_head began.
+void put_table_end(report_output& out) {
+    out.put("</tbody>\n</table>\n</div>\n");
 }
 
 // The total and the average per day with a log, at the end of the table once, also in print.
@@ -722,7 +671,8 @@ void put_totals(report_output& out, const figure_sums& p, std::span<const table_
     for (const auto& c : table) {
         put_average_cell(out, sums_value(p, c), p.days_read, c.kilobytes());
     }
-    out.put("</tr>\n</tbody>\n</table>\n</div>\n");
+    out.put("</tr>\n");
+    put_table_end(out);
 }
 
 // A row of a span without a readable log: its name and what became of its logs.
@@ -730,11 +680,7 @@ void put_empty_row(report_output& out, std::string_view name, std::string_view s
                    std::size_t columns_count) {
     out.put("<tr class=\"none\">");
     put_cell(out, name);
-    out.put("<td colspan=\"");
-    out.number(columns_count);
-    out.put("\">");
-    out.put(state);
-    out.put("</td></tr>\n");
+    put_html(out, "<td colspan=\"{}\">{}</td></tr>\n", {decimal(columns_count), state});
 }
 
 std::string_view empty_state(const figure_sums& s) {
@@ -810,12 +756,10 @@ void write_month_table(const history& h, const period_totals& p, report_output& 
     put_head(out, {"Month", "Days with a log"}, table);
     for (const auto& m : months) {
         const civil_date first = civil(m.first);
-        number_text text;
         out.put("<tr>");
-        put_cell(out, std::string(month_name(first.month)) + " " +
-                          std::string(decimal(static_cast<std::uint64_t>(first.year), text)));
-        put_cell(out, std::string(grouped(m.days_with_log(), text)) + " of " +
-                          std::string(decimal(m.days(), text)));
+        put_cell(out, filled("{} {}", {month_name(first.month),
+                                       decimal(static_cast<std::uint64_t>(first.year))}));
+        put_cell(out, filled("{} of {}", {grouped(m.days_with_log()), decimal(m.days())}));
         for (const auto& c : table) {
             put_figure_cell(out, sums_value(m, c), c.kilobytes());
         }
@@ -823,13 +767,12 @@ void write_month_table(const history& h, const period_totals& p, report_output& 
     }
     out.put("<tr class=\"total\">");
     put_cell(out, "Total");
-    number_text text;
-    put_cell(out, std::string(grouped(p.days_with_log(), text)) + " of " +
-                      std::string(grouped(p.days(), text)));
+    put_cell(out, filled("{} of {}", {grouped(p.days_with_log()), grouped(p.days())}));
     for (const auto& c : table) {
         put_figure_cell(out, sums_value(p, c), c.kilobytes());
     }
-    out.put("</tr>\n</tbody>\n</table>\n</div>\n");
+    out.put("</tr>\n");
+    put_table_end(out);
 }
 
 // Which days of the week are busy: the average of each weekday over its days with a log.
@@ -841,14 +784,13 @@ void write_weekday_table(const history& h, report_output& out) {
     for (std::size_t w = 0; w < days.size(); ++w) {
         out.put("<tr>");
         put_cell(out, weekday_name(static_cast<int>(w)));
-        number_text text;
-        put_cell(out, grouped(days[w].days_read, text));
+        put_cell(out, grouped(days[w].days_read));
         for (const auto& c : table) {
             put_average_cell(out, sums_value(days[w], c), days[w].days_read, c.kilobytes());
         }
         out.put("</tr>\n");
     }
-    out.put("</tbody>\n</table>\n</div>\n");
+    put_table_end(out);
 }
 
 // The tables of days, narrow enough for a phone held upright. cppcheck does not follow them
@@ -874,18 +816,15 @@ void write_day_tables(const history& h, const period_totals& p, span_kind kind,
                       report_output& out) {
     const bool folded = kind != span_kind::day;
     if (folded) {
-        out.put("<details class=\"screen\">\n<summary>Day by day: ");
-        out.grouped(static_cast<std::uint64_t>(h.days.length()));
-        out.put(" days</summary>\n");
+        put_html(out, "<details class=\"screen\">\n<summary>Day by day: {} days</summary>\n",
+                 {grouped(static_cast<std::uint64_t>(h.days.length()))});
     }
     for (const auto& t : day_tables) {
         std::array<table_column, 5> table{};
         for (std::size_t i = 0; i < t.count; ++i) {
             table[i] = {columns[t.figures[i]].name, t.figures[i]};
         }
-        out.put("<h2>");
-        out.put(t.title);
-        out.put(folded ? ", day by day</h2>\n" : "</h2>\n");
+        put_html(out, folded ? "<h2>{}, day by day</h2>\n" : "<h2>{}</h2>\n", {t.title});
         write_day_table(h, p, std::span(table.data(), t.count), out);
     }
     if (folded) {
@@ -912,62 +851,45 @@ void write_speed_table(const std::vector<span_figures>& spans, const period_tota
     if (n == 0) {
         return;
     }
-    out.put("<details>\n<summary>Calls per speed, ");
-    out.put(span_word(kind));
-    out.put(" by ");
-    out.put(span_word(kind));
-    out.put("</summary>\n");
+    put_html(out, "<details>\n<summary>Calls per speed, {} by {}</summary>\n",
+             {span_word(kind), span_word(kind)});
     write_span_table(spans, kind, p, std::span(table.data(), n), out);
     out.put("</details>\n");
 }
 
 void write_summary(const history& h, const period_totals& p, report_output& out) {
-    out.put("<p>");
-    out.put(iso_view(iso_text(h.days.first)));
-    out.put(" to ");
-    out.put(iso_view(iso_text(h.days.last)));
-    out.put(": ");
-    put_escaped(out, count_words(p.days(), " day, ", " days, "));
-    put_escaped(out, count_words(p.days_with_log(), " with a log", " with a log"));
+    put_html(out, "<p>{} to {}: {} day{}, {} with a log",
+             {iso_view(iso_text(h.days.first)), iso_view(iso_text(h.days.last)), grouped(p.days()),
+              plural(p.days()), grouped(p.days_with_log())});
     if (p.days_unreadable > 0) {
-        out.put(", ");
-        out.grouped(p.days_unreadable);
-        out.put(" of them unreadable");
+        put_html(out, ", {} of them unreadable", {grouped(p.days_unreadable)});
     }
-    out.put(".</p>\n<p>");
-    put_escaped(out, count_words(p.sums[col_calls], " call, ", " calls, "));
-    out.tenths(tenths_per_day(p.sums[col_calls], p.days_read));
-    out.put(" a day; ");
-    put_escaped(out, count_words(p.sums[col_new_users], " new user; ", " new users; "));
-    put_escaped(out, count_words(p.sums[col_minutes], " minute online; ", " minutes online; "));
-    out.kilobytes(p.sums[col_kb_up]);
-    out.put(" uploaded and ");
-    out.kilobytes(p.sums[col_kb_down]);
-    out.put(" downloaded.");
+    const std::uint64_t calls = p.sums[col_calls];
+    const std::uint64_t new_users = p.sums[col_new_users];
+    const std::uint64_t minutes = p.sums[col_minutes];
+    put_html(out,
+             ".</p>\n<p>{} call{}, {} a day; {} new user{}; {} minute{} online; {} uploaded and {} "
+             "downloaded.",
+             {grouped(calls), plural(calls), grouped_tenths(tenths_per_day(calls, p.days_read)),
+              grouped(new_users), plural(new_users), grouped(minutes), plural(minutes),
+              kilobytes(p.sums[col_kb_up]), kilobytes(p.sums[col_kb_down])});
     if (p.busiest != nullptr && p.busiest->t.connection > 0) {
-        out.put(" The busiest day was ");
-        out.put(weekday_name(weekday(p.busiest->day)));
-        out.put(" ");
-        out.put(iso_view(iso_text(p.busiest->day)));
-        out.put(", with ");
-        put_escaped(out, count_words(static_cast<std::uint64_t>(p.busiest->t.connection), " call.",
-                                     " calls."));
+        const auto busiest_calls = static_cast<std::uint64_t>(p.busiest->t.connection);
+        put_html(out, " The busiest day was {} {}, with {} call{}.",
+                 {weekday_name(weekday(p.busiest->day)), iso_view(iso_text(p.busiest->day)),
+                  grouped(busiest_calls), plural(busiest_calls)});
     }
     out.put("</p>\n");
     for (const auto& d : h.logs) {
         if (!d.readable) {
-            out.put("<p class=\"note\">The log of ");
-            out.put(iso_view(iso_text(d.day)));
-            out.put(", ");
-            put_escaped(out, log_text(d.name));
-            out.put(", ");
-            put_escaped(out, d.reason);
-            out.put(": its day counts as one without figures.</p>\n");
+            put_html(out,
+                     "<p class=\"note\">The log of {}, {}, {}: its day counts as one without "
+                     "figures.</p>\n",
+                     {iso_view(iso_text(d.day)), log_text(d.name), d.reason});
         }
         if (d.incomplete) {
-            out.put("<p class=\"note\">");
-            out.put(iso_view(iso_text(d.day)));
-            out.put(" is today: its log is not complete yet.</p>\n");
+            put_html(out, "<p class=\"note\">{} is today: its log is not complete yet.</p>\n",
+                     {iso_view(iso_text(d.day))});
         }
     }
 }
@@ -976,22 +898,20 @@ void write_summary(const history& h, const period_totals& p, report_output& out)
 // caller's name is theirs. Each is an item of its own, as a comma may stand in a name.
 void write_new_users(const history& h, const period_totals& p, bool names, report_output& out) {
     out.put("<h2>New users</h2>\n");
+    const std::uint64_t new_users = p.sums[col_new_users];
     if (!names) {
-        out.put("<p>");
-        put_escaped(out, count_words(p.sums[col_new_users], " new user", " new users"));
-        out.put(" in the period; their names are not shown on this page.</p>\n");
+        put_html(out,
+                 "<p>{} new user{} in the period; their names are not shown on this page.</p>\n",
+                 {grouped(new_users), plural(new_users)});
         return;
     }
     bool any = false;
     for (const auto& d : h.logs) {
         for (std::string_view rest = d.names; !rest.empty();) {
             std::size_t end = rest.find('\n');
-            out.put(any ? "<li>" : "<ul>\n<li>");
+            put_html(out, any ? "<li>{}: {}</li>\n" : "<ul>\n<li>{}: {}</li>\n",
+                     {iso_view(iso_text(d.day)), log_text(rest.substr(0, end))});
             any = true;
-            out.put(iso_view(iso_text(d.day)));
-            out.put(": ");
-            put_escaped(out, log_text(rest.substr(0, end)));
-            out.put("</li>\n");
             rest.remove_prefix(end + 1);
         }
     }
@@ -1001,37 +921,32 @@ void write_new_users(const history& h, const period_totals& p, bool names, repor
 void write_foot(const report_heading& heading, report_output& out) {
     const dtime& t = heading.made;
     const day_number day = day_of(t.date.year, t.date.month, t.date.day).value_or(0);
-    out.put("<footer><p>Made on ");
-    out.put(iso_view(iso_text(day)));
-    out.put(" at ");
     const std::array<char, 5> clock = {
         static_cast<char>('0' + t.hour / 10), static_cast<char>('0' + t.hour % 10), ':',
         static_cast<char>('0' + t.minute / 10), static_cast<char>('0' + t.minute % 10)};
-    out.put(std::string_view(clock.data(), clock.size()));
-    out.put(" local time by tarvick-report ");
-    put_escaped(out, heading.version);
-    out.put(".</p></footer>\n");
+    put_html(
+        out, "<footer><p>Made on {} at {} local time by tarvick-report {}.</p></footer>\n",
+        {iso_view(iso_text(day)), std::string_view(clock.data(), clock.size()), heading.version});
 }
 
 } // namespace
 
 void write_html(const history& h, const period_totals& p, const report_heading& heading,
                 report_output& out) {
-    auto title = [&] {
+    auto put_title = [&] {
         if (heading.board.empty()) {
-            out.put(history_title);
+            out.put("The board's history");
         } else {
-            put_escaped(out, heading.board);
-            out.put(board_title_tail);
+            put_html(out, "{}: the board's history", {heading.board});
         }
     };
     out.put(page_head);
     out.put(html_policy);
     out.put(page_viewport);
-    title();
+    put_title();
     out.put(page_style);
     out.put("<h1>");
-    title();
+    put_title();
     out.put("</h1>\n");
     write_summary(h, p, out);
     const span_kind kind = chart_span(h.days);

@@ -237,6 +237,14 @@ std::optional<day_number> newest_before(const std::vector<daily_log_file>& logs,
     return std::nullopt;
 }
 
+// Says why the report's file was not written: as the system puts it, or that what stands
+// there cannot take a report.
+void say_not_written(std::string_view path, int why) {
+    (void)std::fprintf(stderr, "tarvick-report: cannot write %.*s: %s\n",
+                       static_cast<int>(path.size()), path.data(),
+                       why == not_a_file ? "not a file (a pipe or a socket)" : std::strerror(why));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -287,15 +295,13 @@ int main(int argc, char** argv) {
         return status_failed;
     }
     file_replacement file;
-    int fd = 1;
-    if (cmd.output && (fd = file.open(std::string(*cmd.output).c_str())) < 0) {
-        (void)std::fprintf(stderr, "tarvick-report: cannot write %.*s: %s\n",
-                           static_cast<int>(cmd.output->size()), cmd.output->data(),
-                           std::strerror(file.error()));
+    if (cmd.output &&
+        file.open(std::string(*cmd.output).c_str(), temporary_name::unique) != file_status::ok) {
+        say_not_written(*cmd.output, file.error());
         return status_failed;
     }
     const period_totals totals = sum_period(h);
-    report_output out(fd);
+    report_output out(cmd.output ? file.fd() : 1);
     const report_heading heading = {*dir, cmd.board, cmd.names, now, TARVICK_VERSION};
     switch (cmd.form) {
     case format::text:
@@ -311,10 +317,8 @@ int main(int argc, char** argv) {
     // A report whose log could not be read is whole all the same, and says which: it replaces
     // the old one. One that could not be written leaves the old one as it was.
     bool written = out.flush();
-    if (written && cmd.output && !file.commit()) {
-        (void)std::fprintf(stderr, "tarvick-report: cannot write %.*s: %s\n",
-                           static_cast<int>(cmd.output->size()), cmd.output->data(),
-                           std::strerror(file.error()));
+    if (written && cmd.output && file.commit() != file_status::ok) {
+        say_not_written(*cmd.output, file.error());
         return status_failed;
     }
     if (!written) {

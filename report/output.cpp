@@ -1,6 +1,6 @@
 #include "output.h"
 
-#include "sys_file.h"
+#include "fill_in.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,46 +8,27 @@
 namespace {
 
 constexpr std::uint64_t kilo = 1024;
-constexpr std::array<std::string_view, 3> units = {" KB", " MB", " GB"};
-
-// Appends text to out at len, which it moves on.
-void append(number_text& out, std::size_t& len, std::string_view text) {
-    std::copy(text.begin(), text.end(), out.data() + len);
-    len += text.size();
-}
 
 } // namespace
 
-void report_output::put(std::string_view bytes) {
-    while (!bytes.empty()) {
-        if (len_ == buffer_.size()) {
-            flush();
-        }
-        std::size_t n = std::min(bytes.size(), buffer_.size() - len_);
-        std::copy_n(bytes.data(), n, buffer_.data() + len_);
-        len_ += n;
-        bytes.remove_prefix(n);
-    }
+void report_output::put(std::string_view text, std::initializer_list<std::string_view> values) {
+    fill_in(text, values, [this](std::string_view piece, bool) { put(piece); });
 }
 
 void report_output::number(std::uint64_t n) {
-    number_text text;
-    put(decimal(n, text));
+    put(decimal(n));
 }
 
 void report_output::grouped(std::uint64_t n) {
-    number_text text;
-    put(::grouped(n, text));
+    put(::grouped(n));
 }
 
 void report_output::tenths(std::uint64_t n) {
-    number_text text;
-    put(grouped_tenths(n, text));
+    put(grouped_tenths(n));
 }
 
 void report_output::kilobytes(std::uint64_t n) {
-    number_text text;
-    put(::kilobytes(n, text));
+    put(::kilobytes(n));
 }
 
 void report_output::blanks(std::size_t n) {
@@ -59,45 +40,46 @@ void report_output::blanks(std::size_t n) {
     }
 }
 
-bool report_output::flush() {
-    // After a failed write the rest is dropped: the status says the report is not whole.
-    if (len_ > 0 && !failed_ && !write_all(fd_, buffer_.data(), len_)) {
-        failed_ = true;
-    }
-    len_ = 0;
-    return !failed_;
+number_text& number_text::operator+=(std::string_view text) {
+    std::size_t n = std::min(text.size(), text_.size() - len_);
+    std::copy_n(text.data(), n, text_.data() + len_);
+    len_ += n;
+    return *this;
 }
 
-std::string_view decimal(std::uint64_t n, number_text& out) {
-    auto r = std::to_chars(out.data(), out.data() + out.size(), n);
-    return {out.data(), static_cast<std::size_t>(r.ptr - out.data())};
+number_text decimal(std::uint64_t n) {
+    std::array<char, 20> digits{};
+    auto r = std::to_chars(digits.data(), digits.data() + digits.size(), n);
+    number_text text;
+    text += std::string_view(digits.data(), static_cast<std::size_t>(r.ptr - digits.data()));
+    return text;
 }
 
-std::string_view grouped(std::uint64_t n, number_text& out) {
-    number_text digits;
-    std::string_view plain = decimal(n, digits);
-    std::size_t len = 0;
+number_text grouped(std::uint64_t n) {
+    const number_text digits = decimal(n);
+    const std::string_view plain = digits;
+    number_text text;
     for (std::size_t i = 0; i < plain.size(); ++i) {
         if (i > 0 && (plain.size() - i) % 3 == 0) {
-            out[len++] = ',';
+            text += ",";
         }
-        out[len++] = plain[i];
+        text += plain.substr(i, 1);
     }
-    return {out.data(), len};
+    return text;
 }
 
-std::string_view grouped_tenths(std::uint64_t n, number_text& out) {
-    std::size_t len = grouped(n / 10, out).size();
-    out[len++] = '.';
-    out[len++] = static_cast<char>('0' + n % 10);
-    return {out.data(), len};
+number_text grouped_tenths(std::uint64_t n) {
+    number_text text = grouped(n / 10);
+    const std::array<char, 2> tenth = {'.', static_cast<char>('0' + n % 10)};
+    text += std::string_view(tenth.data(), tenth.size());
+    return text;
 }
 
-std::string_view kilobytes(std::uint64_t n, number_text& out) {
+number_text kilobytes(std::uint64_t n) {
     if (n < kilo) {
-        std::size_t len = grouped(n, out).size();
-        append(out, len, units[0]);
-        return {out.data(), len};
+        number_text text = grouped(n);
+        text += kilobyte_units[0];
+        return text;
     }
     // Tenths of a megabyte, rounded half up; those that round to 1,024.0 MB or more are GB.
     std::uint64_t tenths = (n * 20 + kilo) / (kilo * 2);
@@ -106,9 +88,9 @@ std::string_view kilobytes(std::uint64_t n, number_text& out) {
         tenths = (n * 20 + kilo * kilo) / (kilo * kilo * 2);
         unit = 2;
     }
-    std::size_t len = grouped_tenths(tenths, out).size();
-    append(out, len, units[unit]);
-    return {out.data(), len};
+    number_text text = grouped_tenths(tenths);
+    text += kilobyte_units[unit];
+    return text;
 }
 
 std::size_t text_columns(std::string_view text) {

@@ -1,20 +1,26 @@
 #pragma once
 // The report's output: bytes as they are on every platform, gathered in a fixed buffer, and
-// every failed write remembered for the exit status. Its numbers as the sysop reads them.
+// every failed write remembered for the exit status (write_buffer.h). Its numbers as the sysop
+// reads them.
+
+#include "write_buffer.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 class report_output {
   public:
     /// Writes to fd, a descriptor of sys_file.h: standard output unless one is given.
-    explicit report_output(int fd = 1) : fd_(fd) {}
+    explicit report_output(int fd = 1) { out_.start(fd); }
     report_output(const report_output&) = delete;
     report_output& operator=(const report_output&) = delete;
 
-    void put(std::string_view bytes);
+    void put(std::string_view bytes) { out_.put(bytes); }
+    /// Writes text with each {} in it replaced in turn by the next of values (fill_in.h).
+    void put(std::string_view text, std::initializer_list<std::string_view> values);
     /// A number in decimal, as the CSV writes it.
     void number(std::uint64_t n);
     /// A number with its thousands separated: 12,345.
@@ -26,25 +32,35 @@ class report_output {
     /// n blanks.
     void blanks(std::size_t n);
     /// Writes what is buffered; false when any write failed.
-    bool flush();
+    bool flush() { return out_.flush(); }
 
   private:
-    int fd_;
-    bool failed_ = false;
-    std::size_t len_ = 0;
-    std::array<char, 65536> buffer_{};
+    write_buffer<65536> out_;
 };
 
-/// Room for the text of any number these give.
-using number_text = std::array<char, 32>;
-/// The decimal text of n, for a caller that measures it first.
-std::string_view decimal(std::uint64_t n, number_text& out);
+/// The text of a number, kept by value: it reads as a string_view of its text, valid while it
+/// lives, so that a number can stand among the values of a line.
+class number_text {
+  public:
+    /// Appends text, which must fit, as the text of any number does.
+    number_text& operator+=(std::string_view text);
+    std::string_view view() const { return {text_.data(), len_}; }
+    operator std::string_view() const { return view(); } // NOLINT(*-explicit-*): a text
+
+  private:
+    std::array<char, 32> text_{};
+    std::size_t len_ = 0;
+};
+/// The units of kilobytes(), one 1,024 times the one before, each after its blank.
+inline constexpr std::array<std::string_view, 3> kilobyte_units = {" KB", " MB", " GB"};
+/// The decimal text of n.
+number_text decimal(std::uint64_t n);
 /// The text of n with a comma between its thousands: 1,234,567.
-std::string_view grouped(std::uint64_t n, number_text& out);
+number_text grouped(std::uint64_t n);
 /// The text of n tenths with one decimal, its thousands separated: 1,234.5.
-std::string_view grouped_tenths(std::uint64_t n, number_text& out);
+number_text grouped_tenths(std::uint64_t n);
 /// Kilobytes as the sysop reads them: below 1,024 in KB (812 KB), then in MB or GB with one
 /// decimal (10.4 MB, 9.4 GB), 1,024 of each making one of the next.
-std::string_view kilobytes(std::uint64_t n, number_text& out);
+number_text kilobytes(std::uint64_t n);
 /// Text in UTF-8 as it takes the columns of a terminal: one for each character.
 std::size_t text_columns(std::string_view text);

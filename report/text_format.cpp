@@ -1,6 +1,8 @@
 #include "formats.h"
 
+#include "caret.h"
 #include "cp437.h"
+#include "fill_in.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +10,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// The text is the sysop's prose, each line written as it reads (fill_in.h), laid out in
+// tables for a terminal.
 
 namespace {
 
@@ -138,16 +143,14 @@ std::size_t figure_group(column_index c) {
 }
 
 std::string figure_text(std::uint64_t value, bool kilobytes) {
-    number_text text;
-    return std::string(kilobytes ? ::kilobytes(value, text) : grouped(value, text));
+    return std::string(kilobytes ? ::kilobytes(value) : grouped(value));
 }
 
 std::string average_text(std::uint64_t sum, std::uint64_t days, bool kilobytes) {
-    number_text text;
     if (kilobytes) {
-        return std::string(::kilobytes(days == 0 ? 0 : (sum * 2 + days) / (days * 2), text));
+        return std::string(::kilobytes(days == 0 ? 0 : (sum * 2 + days) / (days * 2)));
     }
-    return std::string(grouped_tenths(tenths_per_day(sum, days), text));
+    return std::string(grouped_tenths(tenths_per_day(sum, days)));
 }
 
 // A column of the table for each of figures.
@@ -210,10 +213,9 @@ void write_days(const history& h, const period_totals& p, report_output& out) {
 
 // How many days of s had a log, of how many: 30/31.
 std::string days_text(const figure_sums& s) {
-    number_text text;
-    std::string days(grouped(s.days_with_log(), text));
+    std::string days(grouped(s.days_with_log()));
     days += '/';
-    days += grouped(s.days(), text);
+    days += grouped(s.days());
     return days;
 }
 
@@ -238,8 +240,7 @@ void write_weekdays(const history& h, report_output& out) {
     add_columns(t, month_figures);
     t.make = [&](std::size_t r, text_row& row) {
         start_row(row, std::string(weekday_name(static_cast<int>(r))));
-        number_text text;
-        row.cells.emplace_back(grouped(days[r].days_read, text));
+        row.cells.emplace_back(grouped(days[r].days_read));
         add_averages(row, month_figures, days[r]);
     };
     write_table(t, out);
@@ -251,9 +252,8 @@ std::string shown_text(std::string_view text, bool cp437) {
     std::string shown;
     for (char c : text) {
         auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) {
-            shown += '^';
-            shown += static_cast<char>(b ^ 0x40U);
+        if (is_control(b)) {
+            shown += caret_form(b);
         } else if (b >= 0x80 && cp437) {
             shown += cp437_utf8(b);
         } else {
@@ -300,23 +300,19 @@ void put_wrapped(report_output& out, std::string_view label, std::string_view te
 
 void write_title(const history& h, const period_totals& p, const report_heading& heading,
                  report_output& out) {
-    out.put("Board history: ");
-    out.put(iso_view(iso_text(h.days.first)));
-    out.put(" to ");
-    out.put(iso_view(iso_text(h.days.last)));
-    out.put("\n");
+    out.put("Board history: {} to {}\n",
+            {iso_view(iso_text(h.days.first)), iso_view(iso_text(h.days.last))});
     put_wrapped(out, "Log directory: ",
                 heading.directory.empty() ? std::string(".")
                                           : shown_text(heading.directory, false));
-    out.grouped(p.days());
-    out.put(p.days() == 1 ? " day, " : " days, ");
-    out.grouped(p.days_with_log());
-    out.put(" with a log");
-    if (p.days_unreadable > 0) {
-        out.put(", unreadable: ");
-        out.grouped(p.days_unreadable);
+    if (p.days_unreadable == 0) {
+        out.put("{} day{}, {} with a log\n",
+                {grouped(p.days()), plural(p.days()), grouped(p.days_with_log())});
+    } else {
+        out.put("{} day{}, {} with a log, unreadable: {}\n",
+                {grouped(p.days()), plural(p.days()), grouped(p.days_with_log()),
+                 grouped(p.days_unreadable)});
     }
-    out.put("\n");
     for (const auto& d : h.logs) {
         if (!d.readable) {
             put_wrapped(out, "Not read: ", shown_text(d.path + ": " + d.reason, false));
@@ -327,17 +323,12 @@ void write_title(const history& h, const period_totals& p, const report_heading&
 void write_speeds(const history& h, const period_totals& p, report_output& out) {
     out.put("Calls per speed of the chart\n");
     std::uint64_t calls = p.sums[col_calls];
-    number_text all;
-    const std::size_t count_width = grouped(calls, all).size();
+    const std::size_t count_width = grouped(calls).view().size();
     auto row = [&](std::string_view name, std::uint64_t n) {
-        out.put("  ");
-        out.put(name);
+        out.put("  {}", {name});
         out.blanks(speed_name_width - std::min(speed_name_width, name.size()));
-        number_text text;
-        put_cell(out, grouped(n, text), count_width);
-        std::string_view share =
-            grouped_tenths(calls == 0 ? 0 : (n * 2000 + calls) / (calls * 2), text);
-        put_cell(out, share, 6);
+        put_cell(out, grouped(n), count_width);
+        put_cell(out, grouped_tenths(calls == 0 ? 0 : (n * 2000 + calls) / (calls * 2)), 6);
         out.put("%\n");
     };
     for (std::size_t r = 0; r < rate.size(); ++r) {
@@ -355,11 +346,9 @@ void write_speeds(const history& h, const period_totals& p, report_output& out) 
     }
     out.put("\nMost common speed words the chart has no row for\n");
     for (std::size_t i = 0; i < n; ++i) {
-        out.put("  ");
-        out.put(fit_columns(speed_word_text(common[i]->text()), word_columns));
-        out.put("  ");
-        out.grouped(common[i]->calls);
-        out.put(common[i]->calls == 1 ? " call\n" : " calls\n");
+        const std::uint64_t word_calls = common[i]->calls;
+        out.put("  {}  {} call{}\n", {fit_columns(speed_word_text(common[i]->text()), word_columns),
+                                      grouped(word_calls), plural(word_calls)});
     }
 }
 
@@ -369,11 +358,7 @@ void write_names(const history& h, report_output& out) {
     for (const auto& d : h.logs) {
         for (std::string_view rest = d.names; !rest.empty();) {
             std::size_t end = rest.find('\n');
-            out.put("  ");
-            out.put(iso_view(iso_text(d.day)));
-            out.put("  ");
-            out.put(log_text(rest.substr(0, end)));
-            out.put("\n");
+            out.put("  {}  {}\n", {iso_view(iso_text(d.day)), log_text(rest.substr(0, end))});
             any = true;
             rest.remove_prefix(end + 1);
         }
@@ -390,17 +375,11 @@ std::string log_text(std::string_view text) {
 }
 
 std::string speed_word_text(std::string_view word) {
-    speed_word_view v = view_speed_word(word);
+    const speed_word_view v = view_speed_word(word);
     if (v.missing) {
-        return "(no word 7)";
+        return std::string(no_speed_word);
     }
-    std::string text = "\"";
-    text += log_text(v.word);
-    text += '"';
-    if (v.last_word) {
-        text += " (the last word of its line)";
-    }
-    return text;
+    return '"' + log_text(v.word) + '"' + std::string(v.last_word ? last_word_note : "");
 }
 
 void write_text(const history& h, const period_totals& p, const report_heading& heading,
@@ -409,8 +388,7 @@ void write_text(const history& h, const period_totals& p, const report_heading& 
     out.put("\n");
     write_days(h, p, out);
     if (p.incomplete) {
-        out.put(incomplete_mark);
-        out.put(" today: its log is not complete yet\n");
+        out.put("{} today: its log is not complete yet\n", {incomplete_mark});
     }
     if (civil(h.days.first).month != civil(h.days.last).month || h.days.length() > 31) {
         out.put("\n");
@@ -424,13 +402,10 @@ void write_text(const history& h, const period_totals& p, const report_heading& 
     if (p.busiest == nullptr || p.busiest->t.connection == 0) {
         out.put("Busiest day: none, no calls\n");
     } else {
-        out.put("Busiest day: ");
-        out.put(weekday_name(weekday(p.busiest->day)));
-        out.put(" ");
-        out.put(iso_view(iso_text(p.busiest->day)));
-        out.put(", ");
-        out.grouped(static_cast<std::uint64_t>(p.busiest->t.connection));
-        out.put(p.busiest->t.connection == 1 ? " call\n" : " calls\n");
+        const auto calls = static_cast<std::uint64_t>(p.busiest->t.connection);
+        out.put("Busiest day: {} {}, {} call{}\n",
+                {weekday_name(weekday(p.busiest->day)), iso_view(iso_text(p.busiest->day)),
+                 grouped(calls), plural(calls)});
     }
     out.put("\n");
     write_speeds(h, p, out);

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <string_view>
 
-// Attribute codes are written as \001 and a letter: a hex escape would swallow the letters
-// a to f that follow it.
+// Every byte of a bulletin comes from a named constant here, beside the code that writes it,
+// since the board shows these bytes as they are; the sysop's prose of the dry run and the
+// report is written otherwise, a whole line at a time (fill_in.h). Attribute codes are written
+// as \001 and a letter: a hex escape would swallow the letters a to f that follow it.
 
 namespace {
 

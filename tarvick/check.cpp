@@ -2,11 +2,13 @@
 
 #include "board_hold.h"
 #include "bulletins.h"
+#include "caret.h"
 #include "clock.h"
 #include "control.h"
 #include "dos_path.h"
 #include "entries.h"
 #include "file_probe.h"
+#include "fill_in.h"
 #include "journal.h"
 #include "log_figures.h"
 #include "text_file.h"
@@ -17,163 +19,111 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
 namespace {
 
-// Every line is a label and a colon, padded to one column, then what was found.
+// The prose of the dry run, written as the sysop reads it (fill_in.h): every line a label and
+// a colon, padded to one column, then what was found.
 constexpr std::string_view padding = "                ";
-constexpr std::string_view colon = ":";
-
 constexpr std::string_view directory_label = "Log directory";
 constexpr std::string_view log_label = "Daily log";
-
-constexpr std::string_view read_ok = "read\n";
-constexpr std::string_view cannot_open = "cannot be opened";
-constexpr std::string_view reason = ": ";
-constexpr std::string_view config_missing = " (kestrin writes it)";
-constexpr std::string_view date_missing = " (kestrin writes the first one)";
-constexpr std::string_view read_failed = "opens, but a read of it fails\n";
-constexpr std::string_view current_directory = " (the current directory)";
-// Why a run joins the log's name to a directory text without its separator as it does: the
-// first line, then the second, which the log joined directly ends where it stands.
-constexpr std::string_view separator_added =
-    "ends in no separator: a run puts one in, since the log joined\n";
-constexpr std::string_view separator_added_why = "without it, ";
-constexpr std::string_view separator_added_end = ", does not exist\n";
-constexpr std::string_view name_follows =
-    "ends in no separator: the log's name follows it directly, since\n";
-constexpr std::string_view name_follows_end = " exists\n";
-constexpr std::string_view no_directory =
-    "ends in no separator and names no directory: the log's name\n";
-constexpr std::string_view no_directory_why = "follows it directly\n";
-constexpr std::string_view uses = "a run uses ";
-constexpr std::string_view any_case = " (case ignored, as on DOS)\n";
-constexpr std::string_view log_opens = "opens, ";
-constexpr std::string_view log_not_yet =
-    "not written yet: the board writes it today, for tonight's run\n";
-constexpr std::string_view byte_one = " byte, ";
-constexpr std::string_view byte_many = " bytes, ";
-constexpr std::string_view line_one = " line\n";
-constexpr std::string_view line_many = " lines\n";
-constexpr std::string_view read_as = " lines (";
-constexpr std::string_view read_as_tail = " as a run reads and numbers them)\n";
-constexpr std::string_view writable = "can be written\n";
-constexpr std::string_view not_writable = "cannot be written: ";
-constexpr std::string_view rewritable = "can be rewritten\n";
-constexpr std::string_view not_rewritable = "cannot be rewritten: ";
-constexpr std::string_view line_end = "\n";
-constexpr std::string_view no_file = "not a file: a run opens no pipe or device in its place";
-constexpr std::string_view todays_log = "today's, still being written: a run now changes nothing\n";
-constexpr std::string_view log_pipe =
-    "a named pipe: a run reads what it delivers, so this does not\n";
-constexpr std::string_view record_found = "a run did not finish: the next run does ";
-constexpr std::string_view record_again = " again\n";
-constexpr std::string_view record_unreadable =
-    "no record a run can read: every run stops until it is removed\n";
-constexpr std::string_view quote = "\"";
-constexpr std::string_view hold_label = "This directory";
-constexpr std::string_view held_now = "held by a run going on now; another would stop at once\n";
-constexpr std::string_view cannot_tell = "whether a run is going on cannot be told here\n";
-constexpr std::string_view all_found = "A run would find everything it needs.\n";
-constexpr std::string_view all_found_tonight =
-    "Tonight's run would find everything, once the board has written today's log:\n"
-    "that alone is no failure, and the exit status is 0.\n";
-constexpr std::string_view not_all_found = "A run would not find everything it needs.\n";
-
-constexpr std::string_view calls_label = "Calls";
-constexpr std::string_view charted_head = ", the speed chart shows ";
-constexpr std::string_view charted_tail = " of them\n";
-constexpr std::string_view no_row_label = "No chart row";
-constexpr std::string_view call_one = " call";
-constexpr std::string_view call_many = " calls";
-constexpr std::string_view last_word_note = ", the last word of its line";
-constexpr std::string_view no_word_7 = "(no word 7) ";
-constexpr std::string_view blank = " ";
-constexpr std::string_view more_head = "and ";
-constexpr std::string_view more_one = " more word\n";
-constexpr std::string_view more_many = " more words\n";
-constexpr std::string_view logoff_label = "Logoff lines";
-constexpr std::string_view new_users_label = "New users";
-constexpr std::string_view errors_label = "Error lines";
-constexpr std::string_view none;
 // The speed words shown one a line, most common first; the rest are only counted.
 constexpr std::size_t words_shown = 10;
 
 // Pieces the size of a scan's reads, so that their count is the run's count of lines.
 constexpr std::size_t piece_max = 80;
 
-void print_label(console& con, std::string_view label) {
-    con.print(label);
-    con.print(colon);
-    con.print(padding.substr(std::min(label.size() + colon.size(), padding.size())));
-}
+// A count as the dry run shows it, in decimal, for a value of a line.
+class number {
+  public:
+    explicit number(std::uint64_t n) {
+        auto r = std::to_chars(digits_.data(), digits_.data() + digits_.size(), n);
+        len_ = static_cast<std::size_t>(r.ptr - digits_.data());
+    }
+    operator std::string_view() const { return {digits_.data(), len_}; }
 
-// Prints text between quotes, a control character as a caret and a letter (^M for CR), so
-// that a stray line end in tarvick.cfg shows.
-void print_quoted(console& con, std::string_view text) {
-    con.print(quote);
+  private:
+    std::array<char, 24> digits_{};
+    std::size_t len_ = 0;
+};
+
+// Prints text as it stands, a control character in its caret form (^M for CR), so that a
+// stray line end in tarvick.cfg shows and nothing of a log drives the terminal.
+void print_shown(console& con, std::string_view text) {
     std::size_t plain = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x20 || b == 0x7F) {
+        if (is_control(b)) {
             con.print(text.substr(plain, i - plain));
-            const std::array<char, 2> caret = {'^', static_cast<char>(b ^ 0x40U)};
-            con.print(std::string_view(caret.data(), caret.size()));
+            con.print(caret_form(b));
             plain = i + 1;
         }
     }
     con.print(text.substr(plain));
-    con.print(quote);
 }
 
-void print_count(console& con, std::uint64_t n, std::string_view one, std::string_view many) {
-    std::array<char, 24> digits{};
-    auto r = std::to_chars(digits.data(), digits.data() + digits.size(), n);
-    con.print(std::string_view(digits.data(), static_cast<std::size_t>(r.ptr - digits.data())));
-    con.print(n == 1 ? one : many);
-}
-
-// Prints why an open fails: as the system puts it, or that the run takes no such file.
-void print_reason(console& con, int why) {
-    con.print(why == not_a_file ? no_file : std::string_view(std::strerror(why)));
-}
-
-// Prints why an open failed and what then, then ends the line.
-void print_open_failed(console& con, int why, std::string_view then = {}) {
-    con.print(cannot_open);
-    if (why != 0) {
-        con.print(reason);
-        print_reason(con, why);
+// Prints one line: label and its colon padded to the column of what was found, or without a
+// label that column blank, to go on from the line before; then text, each {} in it replaced
+// in turn by the next of values, shown as print_shown shows it; then the line end.
+void say(console& con, std::string_view label, std::string_view text,
+         std::initializer_list<std::string_view> values = {}) {
+    if (label.empty()) {
+        con.print(padding);
+    } else {
+        con.print(label);
+        con.print(":");
+        con.print(padding.substr(std::min(label.size() + 1, padding.size())));
     }
-    con.print(then);
-    con.print(line_end);
+    fill_in(text, values, [&con](std::string_view piece, bool value) {
+        if (value) {
+            print_shown(con, piece);
+        } else {
+            con.print(piece);
+        }
+    });
+    con.print("\n");
+}
+
+// Why an open fails: as the system puts it, or that the run takes no such file.
+std::string_view reason(int why) {
+    return why == not_a_file ? "not a file: a run opens no pipe or device in its place"
+                             : std::string_view(std::strerror(why));
+}
+
+// Says that the file named label cannot be opened, and why when the probe could tell.
+void say_cannot_open(console& con, std::string_view label, int why) {
+    if (why == 0) {
+        say(con, label, "cannot be opened");
+    } else {
+        say(con, label, "cannot be opened: {}", {reason(why)});
+    }
 }
 
 // Says which name a run uses for path when it is not the name as written.
 void report_dos_match(console& con, std::string_view label, const char* path) {
     path_room room;
     const char* match = dos_match(path, room);
-    if (std::strcmp(match, path) == 0) {
-        return;
+    if (std::strcmp(match, path) != 0) {
+        say(con, label, "a run uses \"{}\" (case ignored, as on DOS)", {match});
     }
-    print_label(con, label);
-    con.print(uses);
-    print_quoted(con, match);
-    con.print(any_case);
 }
 
-// Says how the read of a control file went; true when it was read. A missing one is set up by
-// kestrin, which missing says.
-bool report_control_file(console& con, const char* name, file_status s, std::string_view missing) {
+// Says how the read of a control file went; true when it was read. A missing one is written
+// by kestrin, as writer says.
+bool report_control_file(console& con, const char* name, file_status s, std::string_view writer) {
     report_dos_match(con, name, name);
-    print_label(con, name);
     if (s == file_status::open_failed) {
-        int why = read_probe(name, read_kind::file);
-        print_open_failed(con, why, why == ENOENT ? missing : std::string_view());
+        const int why = read_probe(name, read_kind::file);
+        if (why == ENOENT) {
+            say(con, name, "cannot be opened: {} ({})", {reason(why), writer});
+        } else {
+            say_cannot_open(con, name, why);
+        }
     } else {
-        con.print(s == file_status::ok ? read_ok : read_failed);
+        say(con, name, s == file_status::ok ? "read" : "opens, but a read of it fails");
     }
     return s == file_status::ok;
 }
@@ -194,41 +144,28 @@ void report_tonight(console& con, const char* path) {
     for (tally calls : t.connect_rate) {
         charted += static_cast<std::uint64_t>(calls);
     }
-    print_label(con, calls_label);
-    print_count(con, static_cast<std::uint64_t>(t.connection), none, none);
-    con.print(charted_head);
-    print_count(con, charted, charted_tail, charted_tail);
+    say(con, "Calls", "{}, the speed chart shows {} of them",
+        {number(static_cast<std::uint64_t>(t.connection)), number(charted)});
 
     std::array<const speed_words::entry*, words_shown> shown{};
-    std::size_t n = words.most_common(shown);
+    const std::size_t n = words.most_common(shown);
     for (std::size_t i = 0; i < n; ++i) {
-        if (i == 0) {
-            print_label(con, no_row_label);
-        } else {
-            con.print(padding);
-        }
-        speed_word_view v = view_speed_word(shown[i]->text());
+        const std::string_view label = i == 0 ? "No chart row" : "";
+        const speed_word_view v = view_speed_word(shown[i]->text());
+        const std::uint64_t calls = shown[i]->calls;
         if (v.missing) {
-            con.print(no_word_7);
+            say(con, label, "{} {} call{}", {no_speed_word, number(calls), plural(calls)});
         } else {
-            print_quoted(con, v.word);
-            con.print(blank);
+            say(con, label, "\"{}\"{} {} call{}",
+                {v.word, v.last_word ? last_word_note : "", number(calls), plural(calls)});
         }
-        print_count(con, shown[i]->calls, call_one, call_many);
-        con.print(v.last_word ? last_word_note : none);
-        con.print(line_end);
     }
-    if (words.all().size() > n) {
-        con.print(padding);
-        con.print(more_head);
-        print_count(con, words.all().size() - n, more_one, more_many);
+    if (const std::size_t more = words.all().size() - n; more > 0) {
+        say(con, "", "and {} more word{}", {number(more), plural(more)});
     }
-    print_label(con, logoff_label);
-    print_count(con, extras.logoff_lines, line_end, line_end);
-    print_label(con, new_users_label);
-    print_count(con, static_cast<std::uint64_t>(t.new_num), line_end, line_end);
-    print_label(con, errors_label);
-    print_count(con, static_cast<std::uint64_t>(t.errors), line_end, line_end);
+    say(con, "Logoff lines", "{}", {number(extras.logoff_lines)});
+    say(con, "New users", "{}", {number(static_cast<std::uint64_t>(t.new_num))});
+    say(con, "Error lines", "{}", {number(static_cast<std::uint64_t>(t.errors))});
 }
 
 // Opens the daily log as the run does and counts its lines, up to a Ctrl-Z as the run reads
@@ -236,14 +173,13 @@ void report_tonight(console& con, const char* path) {
 // here and as several in the run, in error.asc and in tarvick-report: both are said then.
 bool report_daily_log(console& con, const char* path) {
     report_dos_match(con, log_label, path);
-    print_label(con, log_label);
     if (is_named_pipe(path)) {
-        con.print(log_pipe);
+        say(con, log_label, "a named pipe: a run reads what it delivers, so this does not");
         return true;
     }
     text_reader log;
     if (!log.open(path)) {
-        print_open_failed(con, read_probe(path, read_kind::file_or_pipe));
+        say_cannot_open(con, log_label, read_probe(path, read_kind::file_or_pipe));
         return false;
     }
     std::uint64_t lines = 0;
@@ -255,18 +191,17 @@ bool report_daily_log(console& con, const char* path) {
     }
     lines += open_line ? 1 : 0;
     if (!log.close()) {
-        con.print(read_failed);
+        say(con, log_label, "opens, but a read of it fails");
         return false;
     }
-    con.print(log_opens);
     // The size is of the file on disk, CR LF pairs and anything after a Ctrl-Z included.
-    std::optional<std::uint64_t> size = file_size(path);
-    print_count(con, size.value_or(0), byte_one, byte_many);
+    const std::uint64_t size = file_size(path).value_or(0);
     if (reads == lines) {
-        print_count(con, lines, line_one, line_many);
+        say(con, log_label, "opens, {} byte{}, {} line{}",
+            {number(size), plural(size), number(lines), plural(lines)});
     } else {
-        print_count(con, lines, read_as, read_as);
-        print_count(con, reads, read_as_tail, read_as_tail);
+        say(con, log_label, "opens, {} byte{}, {} lines ({} as a run reads and numbers them)",
+            {number(size), plural(size), number(lines), number(reads)});
     }
     report_tonight(con, path);
     return true;
@@ -278,11 +213,9 @@ void report_join(console& con, log_join join, const path_buffer& directory,
     if (join == log_join::direct) {
         return;
     }
-    print_label(con, directory_label);
     if (join == log_join::no_directory) {
-        con.print(no_directory);
-        con.print(padding);
-        con.print(no_directory_why);
+        say(con, directory_label, "ends in no separator and names no directory: the log's name");
+        say(con, "", "follows it directly");
         return;
     }
     // The log joined as the text stands, whose being there or not decided it.
@@ -291,12 +224,14 @@ void report_join(console& con, log_join join, const path_buffer& directory,
     const std::size_t name = std::min(std::strlen(filename.data()), direct.size() - 1 - dir);
     std::memcpy(direct.data() + dir, filename.data(), name);
     direct[dir + name] = '\0';
-    const bool added = join == log_join::separator;
-    con.print(added ? separator_added : name_follows);
-    con.print(padding);
-    con.print(added ? separator_added_why : none);
-    print_quoted(con, direct.data());
-    con.print(added ? separator_added_end : name_follows_end);
+    if (join == log_join::separator) {
+        say(con, directory_label, "ends in no separator: a run puts one in, since the log joined");
+        say(con, "", "without it, \"{}\", does not exist", {direct.data()});
+    } else {
+        say(con, directory_label,
+            "ends in no separator: the log's name follows it directly, since");
+        say(con, "", "\"{}\" exists", {direct.data()});
+    }
 }
 
 // A daily log named for today and missing from a log directory that is there is one the board
@@ -312,30 +247,31 @@ bool report_log_not_yet(console& con, const path_buffer& directory, log_join joi
         !is_todays_log(filename)) {
         return false;
     }
-    print_label(con, log_label);
-    con.print(log_not_yet);
+    say(con, log_label, "not written yet: the board writes it today, for tonight's run");
     return true;
 }
 
-// Prints the answer why of a probe of the file named label for writing; true when it passed.
-bool print_writable(console& con, const char* label, int why, std::string_view yes,
-                    std::string_view no) {
-    print_label(con, label);
+// How a run would write a file: appended to or created, or replaced whole.
+enum class write_kind { write, rewrite };
+
+// Says what a probe of the file named label for writing answered, why; true when it passed.
+bool say_writable(console& con, std::string_view label, int why, write_kind kind) {
+    const bool rewrite = kind == write_kind::rewrite;
     if (why == 0) {
-        con.print(yes);
-        return true;
+        say(con, label, rewrite ? "can be rewritten" : "can be written");
+    } else {
+        say(con, label, rewrite ? "cannot be rewritten: {}" : "cannot be written: {}",
+            {reason(why)});
     }
-    con.print(no);
-    print_reason(con, why);
-    con.print(line_end);
-    return false;
+    return why == 0;
 }
 
-// Says whether path could be written now, as probe finds; true when it could.
-bool report_writable(console& con, const char* path, std::string_view yes, std::string_view no,
-                     int (*probe)(const char*) = write_probe) {
+// Says whether path could be written now as kind, as the run's own open finds; true when it
+// could.
+bool report_writable(console& con, const char* path, write_kind kind) {
     report_dos_match(con, path, path);
-    return print_writable(con, path, probe(path), yes, no);
+    return say_writable(con, path,
+                        kind == write_kind::write ? write_probe(path) : replace_probe(path), kind);
 }
 
 // Says what the record of an unfinished night holds, s as a look for it found, silent when
@@ -344,14 +280,12 @@ bool report_record(console& con, record_status s, const night_record& night) {
     if (s == record_status::none) {
         return true;
     }
-    print_label(con, journal_file);
     if (s == record_status::unreadable) {
-        con.print(record_unreadable);
+        say(con, journal_file, "no record a run can read: every run stops until it is removed");
         return false;
     }
-    con.print(record_found);
-    print_quoted(con, night.log.data());
-    con.print(record_again);
+    say(con, journal_file, "a run did not finish: the next run does \"{}\" again",
+        {night.log.data()});
     return true;
 }
 
@@ -359,7 +293,7 @@ bool report_record(console& con, record_status s, const night_record& night) {
 // silent when it could.
 bool report_record_writable(console& con, const found_name& at) {
     int why = at.exists ? 0 : replace_probe(at.name.data());
-    return why == 0 || print_writable(con, at.name.data(), why, writable, not_writable);
+    return why == 0 || say_writable(con, at.name.data(), why, write_kind::write);
 }
 
 // Says when a run holds the directory, or that it cannot tell; silent when none does. False
@@ -369,8 +303,9 @@ bool report_other_run(console& con) {
     if (s == hold_status::none) {
         return true;
     }
-    print_label(con, hold_label);
-    con.print(s == hold_status::others ? held_now : cannot_tell);
+    say(con, "This directory",
+        s == hold_status::others ? "held by a run going on now; another would stop at once"
+                                 : "whether a run is going on cannot be told here");
     return s != hold_status::others;
 }
 
@@ -393,34 +328,36 @@ bool check_board(console& con) {
     }
     const log_join join = join_daily_log_path(logfile, filename);
 
-    bool ok = report_control_file(con, config_file, config, config_missing);
-    print_label(con, directory_label);
-    print_quoted(con, directory.data());
-    con.print(directory[0] == '\0' ? current_directory : std::string_view());
-    con.print(line_end);
+    bool ok = report_control_file(con, config_file, config, "kestrin writes it");
+    say(con, directory_label, directory[0] == '\0' ? "\"{}\" (the current directory)" : "\"{}\"",
+        {directory.data()});
     report_join(con, join, directory, filename);
 
-    ok &= report_control_file(con, date_file, date, date_missing);
+    ok &= report_control_file(con, date_file, date, "kestrin writes the first one");
     ok &= report_record(con, recorded, night);
-    print_label(con, log_label);
-    print_quoted(con, logfile.data());
-    con.print(line_end);
+    say(con, log_label, "\"{}\"", {logfile.data()});
     const bool log_read = report_daily_log(con, logfile.data());
     if (log_read && !redo && date == file_status::ok && is_todays_log(filename)) {
-        print_label(con, log_label);
-        con.print(todays_log);
+        say(con, log_label, "today's, still being written: a run now changes nothing");
     }
     const bool log_pending =
         !log_read && report_log_not_yet(con, directory, join, filename, logfile.data());
     ok &= log_read || log_pending;
 
     for (const char* name : bulletin_files) {
-        ok &= report_writable(con, name, writable, not_writable);
+        ok &= report_writable(con, name, write_kind::write);
     }
-    ok &= report_writable(con, error_file, writable, not_writable);
-    ok &= report_writable(con, date_file, rewritable, not_rewritable, replace_probe);
+    ok &= report_writable(con, error_file, write_kind::write);
+    ok &= report_writable(con, date_file, write_kind::rewrite);
     ok &= report_record_writable(con, record);
     ok &= report_other_run(con);
-    con.print(!ok ? not_all_found : log_pending ? all_found_tonight : all_found);
+    if (!ok) {
+        con.print("A run would not find everything it needs.\n");
+    } else if (log_pending) {
+        con.print("Tonight's run would find everything, once the board has written today's log:\n"
+                  "that alone is no failure, and the exit status is 0.\n");
+    } else {
+        con.print("A run would find everything it needs.\n");
+    }
     return ok;
 }

@@ -3,7 +3,6 @@
 // console, and a board's directory named in letters of either case or by its short name.
 
 #include "board_hold.h"
-#include "clock.h"
 #include "control.h"
 
 #include "test_util.h"
@@ -20,13 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* bulletins[] = {"newuser.asc", "connect.asc", "message.asc", "file.asc",
-                                     "time.asc"};
-const std::string day_log = test::crlf("@ 1 2 3 4 5 6 2400bps x\n"
-                                       "N 1 2 Jo Doe\n"
-                                       "N+ x\n"
-                                       "x!y\n"
-                                       "@- 1 2 30 4 5 6 7 8 9 10\n");
+using test::day_log;
 
 // A file that this process, standing for the board or a caller, holds open while the run goes.
 class held_file {
@@ -55,64 +48,47 @@ class held_file {
 
 constexpr DWORD share_read_write = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-// A board whose control files name logs/122494.log.
-struct board {
-    test::scratch_dir dir;
-
-    explicit board(std::string_view cfg = "logs/") {
-        test::write_file(dir / "tarvick.cfg", cfg);
-        test::write_file(dir / "date.now", "122494.log\r\n");
-        fs::create_directory(dir / "logs");
-    }
-    fs::path log() const { return dir / "logs" / "122494.log"; }
-    std::string file(const char* name) const { return test::read_file(dir / name); }
-};
-
-test::run_result run(const board& b) {
-    return test::run_in(b.dir.path(), TARVICK_BIN);
-}
-
 // The same day on a board that nobody else touches.
-void run_clean(const board& b, std::string_view log) {
-    test::write_file(b.log(), log);
-    EXPECT_EQ(run(b).status, 0);
+void run_clean(const test::board& b, std::string_view log) {
+    b.write_log(log);
+    EXPECT_EQ(b.run().status, 0);
 }
 
 TEST(WindowsBoard, BulletinHeldWithoutSharing) {
     // A caller's program holds connect.asc and lets nobody in: both opens of it fail with its
     // message, the run goes on, and every other file is what a clean run writes.
-    board clean;
+    test::board clean;
     run_clean(clean, day_log);
-    board b;
-    test::write_file(b.log(), day_log);
-    test::write_file(b.dir / "connect.asc", "kept\r\n");
+    test::board b;
+    b.write_log(day_log);
+    b.write("connect.asc", "kept\r\n");
     test::run_result r;
     {
-        held_file holder(b.dir / "connect.asc", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+        held_file holder(b / "connect.asc", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
         ASSERT_TRUE(holder.is_open());
-        r = run(b);
+        r = b.run();
     }
     EXPECT_EQ(r.status, 1);
     EXPECT_BYTES(std::string("logs/ERROR! Opening connect.asc\a\xFE"
                              "ERROR! opening connect.asc\a"),
                  r.output);
-    EXPECT_BYTES(std::string("kept\r\n"), b.file("connect.asc"));
+    EXPECT_BYTES(std::string("kept\r\n"), b.read("connect.asc"));
     for (const char* name : {"newuser.asc", "message.asc", "file.asc", "time.asc", "error.asc"}) {
-        EXPECT_BYTES(clean.file(name), b.file(name)) << name;
+        EXPECT_BYTES(clean.read(name), b.read(name)) << name;
     }
-    EXPECT_EQ(b.file("date.now").size(), log_name_len + 2);
+    EXPECT_EQ(b.read("date.now").size(), log_name_len + 2);
 }
 
 TEST(WindowsBoard, CheckSeesABulletinHeldWithoutSharing) {
     // --check tries the open for writing that the run would make, and changes nothing.
-    board b;
-    test::write_file(b.log(), day_log);
-    test::write_file(b.dir / "connect.asc", "kept\r\n");
+    test::board b;
+    b.write_log(day_log);
+    b.write("connect.asc", "kept\r\n");
     test::run_result r;
     {
-        held_file holder(b.dir / "connect.asc", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+        held_file holder(b / "connect.asc", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
         ASSERT_TRUE(holder.is_open());
-        r = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
+        r = b.run(TARVICK_BIN, {"--check"});
     }
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("newuser.asc:    can be written\n"
@@ -120,30 +96,30 @@ TEST(WindowsBoard, CheckSeesABulletinHeldWithoutSharing) {
               std::string::npos)
         << r.output;
     EXPECT_TRUE(r.output.ends_with("A run would not find everything it needs.\n")) << r.output;
-    EXPECT_BYTES(std::string("kept\r\n"), b.file("connect.asc"));
-    EXPECT_BYTES(std::string("<missing>"), b.file("newuser.asc"));
+    EXPECT_BYTES(std::string("kept\r\n"), b.read("connect.asc"));
+    EXPECT_BYTES(std::string("<missing>"), b.read("newuser.asc"));
 }
 
 TEST(WindowsBoard, OpenFilesOfTheBoardAreShared) {
     // The board still has its daily log open for appending, and a caller has a bulletin and the
     // error list open for reading: the run reads the whole log and writes every file.
-    board clean;
+    test::board clean;
     run_clean(clean, day_log);
-    board b;
+    test::board b;
     held_file log(b.log(), FILE_APPEND_DATA, share_read_write, CREATE_NEW);
     ASSERT_TRUE(log.is_open());
     ASSERT_TRUE(log.write(day_log));
-    test::write_file(b.dir / "error.asc", "");
-    held_file errors(b.dir / "error.asc", GENERIC_READ, share_read_write, OPEN_EXISTING);
+    b.write("error.asc", "");
+    held_file errors(b / "error.asc", GENERIC_READ, share_read_write, OPEN_EXISTING);
     ASSERT_TRUE(errors.is_open());
-    test::write_file(b.dir / "connect.asc", "yesterday's\r\n");
-    held_file bulletin(b.dir / "connect.asc", GENERIC_READ, share_read_write, OPEN_EXISTING);
+    b.write("connect.asc", "yesterday's\r\n");
+    held_file bulletin(b / "connect.asc", GENERIC_READ, share_read_write, OPEN_EXISTING);
     ASSERT_TRUE(bulletin.is_open());
-    test::run_result r = run(b);
+    test::run_result r = b.run();
     EXPECT_EQ(r.status, 0);
-    EXPECT_BYTES(clean.file("error.asc"), b.file("error.asc"));
-    for (const char* name : bulletins) {
-        EXPECT_BYTES(clean.file(name), b.file(name)) << name;
+    EXPECT_BYTES(clean.read("error.asc"), b.read("error.asc"));
+    for (const char* name : test::bulletins) {
+        EXPECT_BYTES(clean.read(name), b.read(name)) << name;
     }
 }
 
@@ -159,49 +135,44 @@ std::string oem_bytes(const std::wstring& name) {
 TEST(WindowsBoard, DriveLetterAndAccentedDirectory) {
     // The setup stores the full path as typed, C:\...\ with an accented name; the daily run
     // finds the log there.
-    test::scratch_dir dir;
+    test::board board(test::before_setup);
     const std::wstring logs = L"Journ\u00E9es";
-    fs::path logs_dir = dir.path() / logs;
+    fs::path logs_dir = board.path() / logs;
     fs::create_directory(logs_dir);
     std::string typed =
-        fs::path(dir.path()).make_preferred().string() + "\\" + oem_bytes(logs) + "\\";
+        fs::path(board.path()).make_preferred().string() + "\\" + oem_bytes(logs) + "\\";
     ASSERT_TRUE(typed.size() > 2 && typed[1] == ':') << typed;
     if (typed.size() > directory_max) {
         GTEST_SKIP() << "the scratch directory's path is longer than a log directory may be";
     }
-    test::run_result setup = test::run_in(dir.path(), KESTRIN_BIN, typed + "\r\n");
+    test::run_result setup = board.run(KESTRIN_BIN, {}, typed + "\r\n");
     ASSERT_EQ(setup.status, 0) << setup.output;
-    EXPECT_BYTES(typed, test::read_file(dir / "tarvick.cfg"));
+    EXPECT_BYTES(typed, board.read("tarvick.cfg"));
     // The night after a day the board logged.
-    test::write_file(dir / "date.now", "122494.log\r\n");
+    board.date_back();
     test::write_file(logs_dir / "122494.log", "a!b\r\n");
-    test::run_result r = test::run_in(dir.path(), TARVICK_BIN);
+    test::run_result r = board.run();
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_BYTES(typed, r.output);
     EXPECT_BYTES(std::string("\x01r\x01hLine # 1\t\x01gError #1\r\n\x01"
                              "ba!b\r\n"),
-                 test::read_file(dir / "error.asc"));
+                 board.read("error.asc"));
 }
 
 TEST(WindowsBoard, RedirectedConsoleEndsLinesWithCrLf) {
     // The setup's dialogue in a file, as DOS text mode wrote it; the files are as on Linux.
-    test::scratch_dir dir;
-    test::write_file(dir / "in", "D:\\LOGS\\\n");
-    const ddate before = local_date();
-    ASSERT_EQ(test::wait_program(test::start_program(dir.path(), KESTRIN_BIN, {},
-                                                     {.in = dir / "in", .out = dir / "out"})),
-              0);
-    const ddate after = local_date();
+    test::board board(test::before_setup);
+    board.write("in", "D:\\LOGS\\\n");
+    const test::board_run r =
+        board.run(KESTRIN_BIN, {}, {.in = board / "in", .out = board / "out"});
+    ASSERT_EQ(r.status, 0);
     EXPECT_BYTES(std::string("Where Are Your Log Files Located?\r\n"
                              "\tPlease **Include** The Trailing Backslash\r\n\r\n"
                              "Getting Current Date\r\nWriting Date Semaphore File\r\n"
                              "Configuration Complete\r\n\r\n\r\n"),
-                 test::read_file(dir / "out"));
-    EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
-    const std::string date = test::read_file(dir / "date.now");
-    EXPECT_TRUE(date == std::string(daily_log_name(before).data()) + "\r\n" ||
-                date == std::string(daily_log_name(after).data()) + "\r\n")
-        << date;
+                 board.read("out"));
+    EXPECT_BYTES(std::string("D:\\LOGS\\"), board.read("tarvick.cfg"));
+    EXPECT_TRUE(board.names_today(r));
 }
 
 TEST(WindowsBoard, HoldOfOneDirectoryUnderEachOfItsNames) {

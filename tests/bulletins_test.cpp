@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,9 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::array<const char*, 5> bulletin_names = {"newuser.asc", "connect.asc", "message.asc",
-                                                       "file.asc", "time.asc"};
 
 // Turns text in the readable form of tests/data/bulletins/README.md into the bytes on disk.
 std::string decode(std::string_view text) {
@@ -121,7 +117,7 @@ TEST(Bulletins, CreateEmptiesAndHeadsEachFile) {
     EXPECT_EQ(out.text(), "");
 
     // Each file holds the first two lines of its complete form: the title and the header mark.
-    for (const char* name : bulletin_names) {
+    for (const char* name : test::bulletins) {
         std::string whole = fixture(fs::path("empty_day") / name);
         std::size_t second_line = whole.find("\r\n") + 2;
         std::string head = whole.substr(0, whole.find("\r\n", second_line) + 2);
@@ -243,7 +239,7 @@ TEST(Bulletins, RuleContinuesAnEntryWithoutLineEnd) {
 
 TEST(Bulletins, FailedOpensAreReportedAndTheRestIsWritten) {
     in_scratch_dir here;
-    for (const char* name : bulletin_names) {
+    for (const char* name : test::bulletins) {
         fs::create_directory(here.dir() / name);
     }
     captured_console out;
@@ -286,7 +282,7 @@ TEST(Bulletins, WriteOnAFullDiskIsReported) {
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
     }
-    for (const char* full : bulletin_names) {
+    for (const char* full : test::bulletins) {
         in_scratch_dir here;
         fs::create_symlink(test::full_device(), here.dir() / full);
         captured_console out;
@@ -294,7 +290,7 @@ TEST(Bulletins, WriteOnAFullDiskIsReported) {
         EXPECT_FALSE(write_final_sections(out.con(), run_tallies{})) << full;
         const std::string message = std::string("ERROR! writing ") + full + "\a";
         EXPECT_BYTES(message + message, out.text()) << full;
-        for (const char* name : bulletin_names) {
+        for (const char* name : test::bulletins) {
             if (std::string_view(name) != full) {
                 EXPECT_BYTES(fixture(fs::path("empty_day") / name),
                              test::read_file(here.dir() / name))
@@ -302,14 +298,6 @@ TEST(Bulletins, WriteOnAFullDiskIsReported) {
             }
         }
     }
-}
-
-// The built program on a small board: the configuration names logs/, date.now the log.
-test::run_result run_board(const test::scratch_dir& board, std::string_view log) {
-    test::write_file(board / "tarvick.cfg", "logs/");
-    test::write_file(board / "date.now", "122126.log\r\n");
-    test::write_file(board / "logs" / "122126.log", test::crlf(log));
-    return test::run_in(board.path(), TARVICK_BIN);
 }
 
 // Three callers, each a new user, at two speeds; their logoff figures add up to busy_day.
@@ -386,26 +374,27 @@ TEST(BulletinRun, WholeFilesFromTheLog) {
          {{"newuser.asc", "entry_without_line_end/newuser.asc"}}},
     };
     for (const auto& c : cases) {
-        test::scratch_dir board;
-        test::run_result r = run_board(board, c.log);
+        test::board board;
+        board.write_log(test::crlf(c.log));
+        test::run_result r = board.run();
         EXPECT_EQ(r.status, 0) << c.name;
         EXPECT_BYTES(c.console, r.output) << c.name;
         for (const auto& [name, expected] : c.files) {
-            EXPECT_BYTES(fixture(expected), test::read_file(board / name))
-                << c.name << ": " << name;
+            EXPECT_BYTES(fixture(expected), board.read(name)) << c.name << ": " << name;
         }
     }
 }
 
 TEST(BulletinRun, UnopenableTimeFileIsReportedTwice) {
-    test::scratch_dir board;
+    test::board board;
     fs::create_directory(board / "time.asc");
-    test::run_result r = run_board(board, "");
+    board.write_log("");
+    test::run_result r = board.run();
     EXPECT_EQ(r.status, 1);
     // Standard output is no terminal here, so the screen clear between the two writes nothing.
     EXPECT_BYTES(std::string("logs/ERROR! Opening time.asc\aERROR! opening Time.asc\a"), r.output);
     for (const char* name : {"newuser.asc", "connect.asc", "message.asc", "file.asc"}) {
-        EXPECT_BYTES(fixture(fs::path("empty_day") / name), test::read_file(board / name)) << name;
+        EXPECT_BYTES(fixture(fs::path("empty_day") / name), board.read(name)) << name;
     }
 }
 
@@ -413,14 +402,15 @@ TEST(BulletinRun, FullDiskGivesExitStatusOne) {
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
     }
-    test::scratch_dir board;
+    test::board board;
     fs::create_symlink(test::full_device(), board / "connect.asc");
-    test::run_result r = run_board(board, "");
+    board.write_log("");
+    test::run_result r = board.run();
     EXPECT_EQ(r.status, 1);
     // Standard output is no terminal here, so the screen clear between the two writes nothing.
     EXPECT_BYTES(std::string("logs/ERROR! writing connect.asc\aERROR! writing connect.asc\a"),
                  r.output);
-    EXPECT_BYTES(fixture("empty_day/time.asc"), test::read_file(board / "time.asc"));
+    EXPECT_BYTES(fixture("empty_day/time.asc"), board.read("time.asc"));
     // The next night rebuilds the bulletin, so this night counts as done.
     EXPECT_FALSE(fs::exists(board / "tarvick.jnl"));
 }

@@ -10,41 +10,35 @@
 namespace {
 
 // A board whose run reads one connect line.
-void lay_out(const test::scratch_dir& dir) {
-    test::write_file(dir / "tarvick.cfg", "logs/");
-    test::write_file(dir / "date.now", "122494.log\r\n");
-    test::write_file(dir / "logs" / "122494.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
-}
+struct board : test::board {
+    board() { write_log("@ 1 2 3 4 5 6 2400bps x\r\n"); }
+};
 
 TEST(PosixCommandLine, SlashBeginsNoOption) {
     // tarvick makes its run and kestrin its setup, as with no argument at all.
-    test::scratch_dir plain;
-    lay_out(plain);
-    const test::run_result want = test::run_in(plain.path(), TARVICK_BIN);
+    board plain;
+    const test::run_result want = plain.run();
     ASSERT_EQ(want.status, 0);
     for (const char* word : {"/?", "/check", "/CHECK", "/version", "/x"}) {
         SCOPED_TRACE(word);
-        test::scratch_dir board;
-        lay_out(board);
-        const test::run_result r = test::run_args(board.path(), TARVICK_BIN, {word});
+        board b;
+        const test::run_result r = b.run(TARVICK_BIN, {word});
         EXPECT_EQ(r.status, 0);
         EXPECT_BYTES(want.output, r.output);
-        EXPECT_BYTES(test::read_file(plain / "connect.asc"),
-                     test::read_file(board / "connect.asc"));
+        EXPECT_BYTES(plain.read("connect.asc"), b.read("connect.asc"));
     }
 
-    test::scratch_dir setup;
-    const test::run_result k = test::run_args(setup.path(), KESTRIN_BIN, {"/?"}, "/srv/logs/\n");
+    test::board setup(test::before_setup);
+    const test::run_result k = setup.run(KESTRIN_BIN, {"/?"}, "/srv/logs/\n");
     EXPECT_EQ(k.status, 0);
-    EXPECT_BYTES(std::string("/srv/logs/"), test::read_file(setup / "tarvick.cfg"));
+    EXPECT_BYTES(std::string("/srv/logs/"), setup.read("tarvick.cfg"));
 
     // ascview takes it for a file's name, and tarvick-report for an argument it has none of.
-    test::scratch_dir board;
-    lay_out(board);
-    const test::run_result a = test::run_args(board.path(), ASCVIEW_BIN, {"/?"});
+    board b;
+    const test::run_result a = b.run(ASCVIEW_BIN, {"/?"});
     EXPECT_EQ(a.status, 1);
     EXPECT_BYTES(std::string("ascview: /?: No such file or directory\n"), a.errors);
-    const test::run_result report = test::run_args(board.path(), REPORT_BIN, {"/days", "10"});
+    const test::run_result report = b.run(REPORT_BIN, {"/days", "10"});
     EXPECT_EQ(report.status, 2);
     EXPECT_TRUE(report.errors.starts_with("tarvick-report: unknown argument /days\n"))
         << report.errors;

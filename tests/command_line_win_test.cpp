@@ -57,21 +57,19 @@ TEST(WindowsCommandLine, SlashBeginsAnOption) {
         {ASCVIEW_BIN, {"/x", "connect.asc"}, {}, "ascview: unknown option /x\n"},
         {ASCVIEW_BIN, {"/connect.asc"}, {}, "ascview: unknown option /connect.asc\n"},
     };
-    test::scratch_dir dir;
-    test::write_file(dir / "tarvick.cfg", "logs/");
-    test::write_file(dir / "date.now", "122494.log\r\n");
-    test::write_file(dir / "logs" / "122494.log", "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n");
-    ASSERT_EQ(test::run_in(dir.path(), TARVICK_BIN).status, 0);
-    test::write_file(dir / "date.now", "122494.log\r\n");
+    test::board board;
+    board.write_log("@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n");
+    ASSERT_EQ(board.run().status, 0);
+    board.date_back();
     for (const slash_case& c : cases) {
         std::string name = c.program;
         for (const std::string& arg : c.args) {
             name += " " + arg;
         }
         SCOPED_TRACE(name);
-        const std::string before = test::tree_snapshot(dir.path());
-        const test::run_result r = test::run_args(dir.path(), c.program, c.args, "D:\\LOGS\\\n");
-        EXPECT_BYTES(before, test::tree_snapshot(dir.path()));
+        const std::string before = test::tree_snapshot(board.path());
+        const test::run_result r = board.run(c.program, c.args, "D:\\LOGS\\\n");
+        EXPECT_BYTES(before, test::tree_snapshot(board.path()));
         if (c.same_as.empty()) {
             EXPECT_EQ(r.status, 2);
             EXPECT_BYTES(std::string(), r.output);
@@ -82,7 +80,7 @@ TEST(WindowsCommandLine, SlashBeginsAnOption) {
             EXPECT_NE(errors.find("sage: "), std::string::npos) << errors;
             continue;
         }
-        const test::run_result want = test::run_args(dir.path(), c.program, c.same_as);
+        const test::run_result want = board.run(c.program, c.same_as);
         EXPECT_EQ(r.status, want.status);
         EXPECT_BYTES(want.output, r.output);
         EXPECT_BYTES(want.errors, r.errors);

@@ -19,27 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct board_run {
-    test::run_result result;
-    std::string before; // today's daily-log name read before the run
-    std::string after;  // and after it, in case the run crossed midnight
-};
-
-board_run run_tarvick(const test::scratch_dir& board) {
-    board_run r;
-    r.before = daily_log_name(local_date()).data();
-    r.result = test::run_in(board.path(), TARVICK_BIN);
-    r.after = daily_log_name(local_date()).data();
-    return r;
-}
-
-// date.now after a run names the day of the run: ten characters and CR LF.
-void expect_date_advanced(const test::scratch_dir& board, const board_run& r) {
-    std::string stamp = test::read_file(board / "date.now");
-    EXPECT_TRUE(stamp == r.before + "\r\n" || stamp == r.after + "\r\n")
-        << test::first_difference(r.before + "\r\n", stamp);
-}
-
 TEST(DailyLogName, TwoDigitFields) {
     const struct {
         ddate d;
@@ -86,22 +65,15 @@ TEST(Driver, ControlFileCases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::scratch_dir board;
-        fs::create_directories(board / "logs");
-        if (c.config != nullptr) {
-            test::write_file(board / "tarvick.cfg", c.config);
-        }
-        if (c.date_now != nullptr) {
-            test::write_file(board / "date.now", c.date_now);
-        }
+        test::board board({.config = c.config, .date_now = c.date_now});
         if (!c.log_at.empty()) {
-            test::write_file(board / c.log_at, "");
+            board.write(c.log_at, "");
         }
-        board_run r = run_tarvick(board);
-        EXPECT_EQ(r.result.status, c.status);
-        EXPECT_BYTES(c.console, r.result.output);
+        test::board_run r = board.run();
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_BYTES(c.console, r.output);
         // Even a run whose daily log could not be read names today's log for the next run.
-        expect_date_advanced(board, r);
+        EXPECT_TRUE(board.names_today(r));
     }
 }
 
@@ -159,42 +131,35 @@ TEST(Driver, LogDirectoryTexts) {
     // What a run with "logs/" leaves for each log; '-' has none.
     std::map<char, std::pair<test::run_result, std::map<std::string, std::string>>> want;
     for (auto [log, text] : {std::pair{'a', &logs_a}, {'b', &logs_b}, {'-', nullptr}}) {
-        test::scratch_dir board;
-        test::write_file(board / "tarvick.cfg", "logs/");
-        test::write_file(board / "date.now", "122494.log\r\n");
-        fs::create_directory(board / "logs");
+        test::board board;
         if (text != nullptr) {
-            test::write_file(board / "logs/122494.log", *text);
+            board.write_log(*text);
         }
-        want[log].first = test::run_in(board.path(), TARVICK_BIN);
-        for (const char* name :
-             {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc", "error.asc"}) {
-            want[log].second[name] = test::read_file(board / name);
+        want[log].first = board.run();
+        for (const char* name : test::night_files) {
+            want[log].second[name] = board.read(name);
         }
     }
     const std::vector<std::string> report_args = {"--csv", "--to", "1994-12-24", "--days", "1"};
-    test::scratch_dir plain;
-    test::write_file(plain / "tarvick.cfg", "logs/");
-    test::write_file(plain / "logs/122494.log", logs_a);
-    const test::run_result report_a = test::run_args(plain.path(), REPORT_BIN, report_args);
+    test::board plain({.date_now = nullptr});
+    plain.write_log(logs_a);
+    const test::run_result report_a = plain.run(REPORT_BIN, report_args);
     ASSERT_EQ(report_a.status, 0) << report_a.errors;
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::scratch_dir board;
-        test::write_file(board / "tarvick.cfg", c.config);
-        test::write_file(board / "date.now", "122494.log\r\n");
-        test::write_file(board / "logs/122494.log", logs_a);
+        test::board board({.config = c.config.c_str()});
+        board.write_log(logs_a);
         if (!c.other_log.empty()) {
-            test::write_file(board / c.other_log, logs_b);
+            board.write(c.other_log, logs_b);
         }
 
-        const test::run_result dry = test::run_args(board.path(), TARVICK_BIN, {"--check"});
+        const test::run_result dry = board.run(TARVICK_BIN, {"--check"});
         EXPECT_EQ(dry.status, c.reads == '-' ? 1 : 0);
         EXPECT_BYTES("tarvick.cfg:    read\n" + c.check,
                      dry.output.substr(0, std::min(dry.output.size(), c.check.size() + 21)));
 
-        const test::run_result report = test::run_args(board.path(), REPORT_BIN, report_args);
+        const test::run_result report = board.run(REPORT_BIN, report_args);
         if (c.report_reads_a) {
             EXPECT_EQ(report.status, 0);
             EXPECT_BYTES(report_a.output, report.output);
@@ -204,25 +169,24 @@ TEST(Driver, LogDirectoryTexts) {
                          test::from_console(report.errors));
         }
 
-        const test::run_result run = test::run_in(board.path(), TARVICK_BIN);
+        const test::run_result run = board.run();
         const auto& [want_run, want_files] = want.at(c.reads);
         EXPECT_EQ(run.status, want_run.status);
         EXPECT_BYTES(c.echo + want_run.output.substr(std::string_view("logs/").size()), run.output);
         for (const auto& [name, bytes] : want_files) {
-            EXPECT_BYTES(bytes, test::read_file(board / name)) << name;
+            EXPECT_BYTES(bytes, board.read(name)) << name;
         }
     }
 }
 
 TEST(Driver, DateFileThatCannotBeRewritten) {
-    test::scratch_dir board;
-    test::write_file(board / "tarvick.cfg", "");
+    test::board board({.config = "", .date_now = nullptr, .log_directory = false});
     fs::create_directory(board / "date.now");
-    board_run r = run_tarvick(board);
-    EXPECT_EQ(r.result.status, 1);
+    test::run_result r = board.run();
+    EXPECT_EQ(r.status, 1);
     EXPECT_BYTES(std::string("ERROR! Opening Date File\aERROR! opening log file\a"
                              "ERROR! opening date.now\a"),
-                 r.result.output);
+                 r.output);
     EXPECT_TRUE(fs::is_directory(board / "date.now"));
 }
 
@@ -233,18 +197,17 @@ TEST(Driver, DateFileThatCannotBeWrittenStopsTheRun) {
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
     }
-    test::scratch_dir board;
-    test::write_file(board / "tarvick.cfg", "");
-    test::write_file(board / "122494.log", "");
+    test::board board({.config = "", .date_now = nullptr, .log_directory = false});
+    board.write("122494.log", "");
     fs::create_symlink(test::full_device(), board / "date.now");
-    board_run r = run_tarvick(board);
-    EXPECT_EQ(r.result.status, 1);
+    test::run_result r = board.run();
+    EXPECT_EQ(r.status, 1);
     EXPECT_BYTES(std::string("ERROR! Opening Date File\aERROR! opening log file\a"
                              "ERROR! writing date.now\a"),
-                 r.result.output);
+                 r.output);
     EXPECT_TRUE(fs::is_symlink(board / "date.now"));
     EXPECT_TRUE(fs::exists(board / "tarvick.jnl"));
-    EXPECT_EQ(test::read_file(board / "time.asc").find("Quillmox"), std::string::npos);
+    EXPECT_EQ(board.read("time.asc").find("Quillmox"), std::string::npos);
 }
 
 // A board as a sysop may leave it before asking: what the tarvick.cfg, date.now and daily log
@@ -259,34 +222,30 @@ struct board_setup {
     const char* unwritable_at = nullptr; // this file reads but refuses every write
 };
 
-void lay_out(const test::scratch_dir& board, const board_setup& s) {
-    fs::create_directories(board / "logs");
-    if (s.config != nullptr) {
-        test::write_file(board / "tarvick.cfg", s.config);
+// The board that a row of board_setup describes.
+struct laid_out_board : test::board {
+    explicit laid_out_board(const board_setup& s)
+        : test::board({.config = s.config, .date_now = s.date_now}) {
+        if (s.log != nullptr) {
+            write_log(s.log);
+        }
+        if (s.log_link != nullptr) {
+            fs::create_symlink(s.log_link, log());
+        }
+        // What an earlier run left, so that a changed or emptied file shows.
+        for (const char* name : test::night_files) {
+            write(name, std::string("earlier ") + name + "\r\n");
+        }
+        if (s.directory_at != nullptr) {
+            fs::remove(*this / s.directory_at);
+            fs::create_directory(*this / s.directory_at);
+        }
     }
-    if (s.date_now != nullptr) {
-        test::write_file(board / "date.now", s.date_now);
-    }
-    if (s.log != nullptr) {
-        test::write_file(board / "logs/122494.log", s.log);
-    }
-    if (s.log_link != nullptr) {
-        fs::create_symlink(s.log_link, board / "logs/122494.log");
-    }
-    // What an earlier run left, so that a changed or emptied file shows.
-    for (const char* name :
-         {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc", "error.asc"}) {
-        test::write_file(board / name, std::string("earlier ") + name + "\r\n");
-    }
-    if (s.directory_at != nullptr) {
-        fs::remove(board / s.directory_at);
-        fs::create_directory(board / s.directory_at);
-    }
-}
+};
 
 // The link to itself and the file that refuses writes, which some platforms cannot make;
 // false, saying why, when the case must skip there.
-bool lay_out_special(const test::scratch_dir& board, const board_setup& s, const char* name) {
+bool lay_out_special(const test::board& board, const board_setup& s, const char* name) {
     if (s.self_link_at != nullptr) {
         fs::remove(board / s.self_link_at);
         std::error_code ec;
@@ -409,7 +368,7 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
              "No chart row:   \"33600bps\" 2 calls\n"
              "                (no word 7) 1 call\n"
              "                \"2400\" 1 call\n"
-             "                \"2400bps\" 1 call, the last word of its line\n"
+             "                \"2400bps\" (the last word of its line) 1 call\n"
              "Logoff lines:   1\n"
              "New users:      1\n"
              "Error lines:    0\n" +
@@ -541,13 +500,12 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
             std::cout << c.name << ": skipped, no device here fails every read (/proc/self/mem)\n";
             continue;
         }
-        test::scratch_dir board;
-        lay_out(board, c.board);
+        laid_out_board board(c.board);
         if (!lay_out_special(board, c.board, c.name)) {
             continue;
         }
         const std::string before = test::tree_snapshot(board.path());
-        test::run_result r = test::run_args(board.path(), c.program, c.args);
+        test::run_result r = board.run(c.program, c.args);
         if (c.board.unwritable_at != nullptr) {
             test::allow_writes(board / c.board.unwritable_at);
         }
@@ -580,12 +538,9 @@ TEST(Options, ConsoleThatCannotBeWritten) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.option);
-        test::scratch_dir board;
-        lay_out(board, complete_board);
+        laid_out_board board(complete_board);
         const std::string before = test::tree_snapshot(board.path());
-        int status = test::wait_program(
-            test::start_program(board.path(), c.program, {c.option}, {.out = test::full_device()}));
-        EXPECT_EQ(status, 1);
+        EXPECT_EQ(board.run(c.program, {c.option}, {.out = test::full_device()}).status, 1);
         EXPECT_BYTES(before, test::tree_snapshot(board.path()));
     }
 }
@@ -601,14 +556,12 @@ TEST(Options, CheckBeforeTheBoardWritesTodaysLog) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.config);
         for (int attempt = 0; attempt < 2; ++attempt) {
-            test::scratch_dir board;
-            fs::create_directory(board / "logs");
-            test::write_file(board / "tarvick.cfg", c.config);
-            const std::string today = daily_log_name(local_date()).data();
-            test::write_file(board / "date.now", today + "\r\n");
+            const std::string today = test::todays_log_name();
+            const std::string date_now = today + "\r\n";
+            test::board board({.config = c.config, .date_now = date_now.c_str()});
             const std::string before = test::tree_snapshot(board.path());
-            test::run_result r = test::run_args(board.path(), TARVICK_BIN, {"--check"});
-            if (today != daily_log_name(local_date()).data()) {
+            test::board_run r = board.run(TARVICK_BIN, {"--check"});
+            if (today != r.after) {
                 continue; // midnight passed: the board is laid out again for the new day
             }
             const std::string pending =
@@ -631,20 +584,17 @@ TEST(Options, ArgumentsWithoutADashAreARun) {
     // An argument that is not an option, such as the node number a board's event line passes,
     // is ignored: the run is the one without arguments, to the byte.
     const std::vector<std::string> argument_lists[] = {{"1"}, {"help"}, {""}, {"1", "x"}};
-    test::scratch_dir plain;
-    lay_out(plain, complete_board);
-    board_run want = run_tarvick(plain);
-    ASSERT_EQ(want.result.status, 0);
+    laid_out_board plain(complete_board);
+    test::run_result want = plain.run();
+    ASSERT_EQ(want.status, 0);
     for (const auto& args : argument_lists) {
         SCOPED_TRACE(args[0]);
-        test::scratch_dir board;
-        lay_out(board, complete_board);
-        test::run_result r = test::run_args(board.path(), TARVICK_BIN, args);
+        laid_out_board board(complete_board);
+        test::run_result r = board.run(TARVICK_BIN, args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_BYTES(want.result.output, r.output);
-        for (const char* name :
-             {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc", "error.asc"}) {
-            EXPECT_BYTES(test::read_file(plain / name), test::read_file(board / name)) << name;
+        EXPECT_BYTES(want.output, r.output);
+        for (const char* name : test::night_files) {
+            EXPECT_BYTES(plain.read(name), board.read(name)) << name;
         }
     }
 }
@@ -678,10 +628,9 @@ TEST(Options, UnknownOptionsRunNothing) {
     for (const auto& c : cases) {
         const bool tarvick = std::string_view(c.program) == TARVICK_BIN;
         SCOPED_TRACE(std::string(tarvick ? "tarvick" : "kestrin") + " " + c.args[0]);
-        test::scratch_dir board;
-        lay_out(board, complete_board);
+        laid_out_board board(complete_board);
         const std::string before = test::tree_snapshot(board.path());
-        test::run_result r = test::run_args(board.path(), c.program, c.args, "D:\\LOGS\\\n");
+        test::run_result r = board.run(c.program, c.args, "D:\\LOGS\\\n");
         EXPECT_EQ(r.status, 2);
         EXPECT_BYTES(std::string(), r.output);
         // The usage goes to the console's standard error, which on Windows writes CR LF.

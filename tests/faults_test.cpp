@@ -6,8 +6,6 @@
 // of the error list in front.
 
 #include "board_hold.h"
-#include "clock.h"
-#include "control.h"
 #include "log_gen.h"
 #include "sys_file.h"
 
@@ -28,75 +26,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* bulletins[] = {"newuser.asc", "connect.asc", "message.asc", "file.asc",
-                                     "time.asc"};
-// What an earlier run left in the error list; no run may lose it.
-const std::string earlier_entries = test::crlf("\x01r\x01hLine # 3\t\x01gError #1\n\x01"
-                                               "bq!earlier\n");
+using test::day_log;
+using test::earlier_entries;
+
 const std::string signature = test::crlf("\x01n\x01mQuillmox \x01n\n\n");
 
-const std::string day_log = test::crlf("@ 1 2 3 4 5 6 2400bps x\n"
-                                       "N 1 2 Jo Doe\n"
-                                       "N+ x\n"
-                                       "x!y\n"
-                                       "@- 1 2 30 4 5 6 7 8 9 10\n");
-
-// A board directory whose control files name logs/122494.log, with error.asc as an earlier
-// run left it.
-struct board {
-    test::scratch_dir dir;
-
-    board() {
-        test::write_file(dir / "tarvick.cfg", "logs/");
-        test::write_file(dir / "date.now", "122494.log\r\n");
-        test::write_file(dir / "error.asc", earlier_entries);
-        fs::create_directory(dir / "logs");
-    }
-    fs::path log() const { return dir / "logs" / "122494.log"; }
-    std::string file(const char* name) const { return test::read_file(dir / name); }
+// A board whose error list holds what an earlier night left there.
+struct board : test::board {
+    board() { write("error.asc", earlier_entries); }
 };
 
-struct outcome {
-    test::run_result result;
-    std::string before; // today's daily-log name, read before the run
-    std::string after;  // and after it
-};
-
-outcome run(const board& b) {
-    outcome o;
-    o.before = daily_log_name(local_date()).data();
-    o.result = test::run_in(b.dir.path(), TARVICK_BIN);
-    o.after = daily_log_name(local_date()).data();
-    return o;
-}
-
-// The run on the same log as a regular file, with nothing broken.
-outcome clean_run(const board& b, std::string_view log) {
-    test::write_file(b.log(), log);
-    return run(b);
-}
-
-void expect_date_advanced(const board& b, const outcome& o) {
-    std::string stamp = b.file("date.now");
-    EXPECT_TRUE(stamp == o.before + "\r\n" || stamp == o.after + "\r\n") << stamp;
+// The night on the same log as a regular file, with nothing broken.
+test::board_run clean_run(const board& b, std::string_view log) {
+    b.write_log(log);
+    return b.run();
 }
 
 // Every file of the run that the fault did not touch is byte for byte the clean run's.
 void expect_same_files(const board& faulty, const board& clean,
                        std::initializer_list<std::string_view> except = {}) {
-    std::vector<const char*> names(std::begin(bulletins), std::end(bulletins));
-    names.push_back("error.asc");
-    for (const char* name : names) {
+    for (const char* name : test::night_files) {
         if (std::find(except.begin(), except.end(), name) != except.end()) {
             continue;
         }
-        EXPECT_BYTES(clean.file(name), faulty.file(name)) << name;
+        EXPECT_BYTES(clean.read(name), faulty.read(name)) << name;
     }
 }
 
 void expect_complete_bulletins(const board& b) {
-    for (const char* name : bulletins) {
-        std::string f = b.file(name);
+    for (const char* name : test::bulletins) {
+        std::string f = b.read(name);
         EXPECT_TRUE(f.ends_with(signature)) << name << " has no signature line at its end";
     }
 }
@@ -171,36 +130,32 @@ TEST(Faults, FileOpensButItsInputOrOutputFails) {
         {"daily log whose read fails", "logs/122494.log", "/proc/self/mem", "", false},
     };
     board clean;
-    outcome want = clean_run(clean, day_log);
-    ASSERT_EQ(want.result.status, 0);
+    test::board_run want = clean_run(clean, day_log);
+    ASSERT_EQ(want.status, 0);
     board clean_empty;
-    outcome want_empty = clean_run(clean_empty, "");
+    test::board_run want_empty = clean_run(clean_empty, "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const bool log_fails = std::string_view(c.device) == "/proc/self/mem";
         board b;
         if (!log_fails) {
-            test::write_file(b.log(), day_log);
+            b.write_log(day_log);
         }
-        outcome o;
+        test::board_run o;
         if (c.file == nullptr) {
-            o.before = daily_log_name(local_date()).data();
-            o.result.status = test::wait_program(
-                test::start_program(b.dir.path(), TARVICK_BIN, {}, {.out = c.device}));
-            o.after = daily_log_name(local_date()).data();
+            o = b.run(TARVICK_BIN, {}, {.out = c.device});
         } else {
-            fs::remove(b.dir / c.file);
-            fs::create_symlink(c.device, b.dir / c.file);
-            o = run(b);
-            EXPECT_TRUE(fs::is_symlink(b.dir / c.file));
-            EXPECT_BYTES(c.console.empty() ? (log_fails ? want_empty : want).result.output
-                                           : c.console,
-                         o.result.output);
+            fs::remove(b / c.file);
+            fs::create_symlink(c.device, b / c.file);
+            o = b.run();
+            EXPECT_TRUE(fs::is_symlink(b / c.file));
+            EXPECT_BYTES(c.console.empty() ? (log_fails ? want_empty : want).output : c.console,
+                         o.output);
         }
-        EXPECT_EQ(o.result.status, 1);
-        EXPECT_EQ(fs::exists(b.dir / "tarvick.jnl"), c.stops);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(fs::exists(b / "tarvick.jnl"), c.stops);
         if (c.stops) {
-            EXPECT_BYTES(std::string("122494.log\r\n"), b.file("date.now"));
+            EXPECT_BYTES(std::string("122494.log\r\n"), b.read("date.now"));
             continue;
         }
         if (c.file == nullptr || log_fails) {
@@ -208,7 +163,7 @@ TEST(Faults, FileOpensButItsInputOrOutputFails) {
         } else {
             expect_same_files(b, clean, {c.file});
         }
-        expect_date_advanced(b, o);
+        EXPECT_TRUE(b.names_today(o));
     }
 }
 
@@ -226,10 +181,10 @@ TEST(Faults, LogEndsMidLine) {
     for (const auto& c : cases) {
         std::string log = day_log + c.tail;
         board b;
-        test::write_file(b.log(), log);
-        outcome o = run(b);
-        EXPECT_EQ(o.result.status, 0) << c.name;
-        EXPECT_BYTES(earlier_entries + test::crlf(expected_error_entries(log)), b.file("error.asc"))
+        b.write_log(log);
+        test::board_run o = b.run();
+        EXPECT_EQ(o.status, 0) << c.name;
+        EXPECT_BYTES(earlier_entries + test::crlf(expected_error_entries(log)), b.read("error.asc"))
             << c.name;
         expect_complete_bulletins(b);
         board clean;
@@ -242,14 +197,14 @@ TEST(Faults, LogIsADirectory) {
     // The run goes on as for an empty day and says why it failed.
     board b;
     fs::create_directory(b.log());
-    outcome o = run(b);
-    EXPECT_EQ(o.result.status, 1);
-    EXPECT_BYTES(std::string("logs/ERROR! opening log file\a"), o.result.output);
-    expect_date_advanced(b, o);
+    test::board_run o = b.run();
+    EXPECT_EQ(o.status, 1);
+    EXPECT_BYTES(std::string("logs/ERROR! opening log file\a"), o.output);
+    EXPECT_TRUE(b.names_today(o));
     board clean;
     clean_run(clean, "");
     expect_same_files(b, clean);
-    EXPECT_BYTES(earlier_entries, b.file("error.asc"));
+    EXPECT_BYTES(earlier_entries, b.read("error.asc"));
 }
 
 TEST(Faults, DateFileOfGarbage) {
@@ -267,12 +222,12 @@ TEST(Faults, DateFileOfGarbage) {
     clean_run(clean, "");
     for (const auto& garbage : cases) {
         board b;
-        test::write_file(b.log(), day_log);
-        test::write_file(b.dir / "date.now", garbage);
-        outcome o = run(b);
-        EXPECT_EQ(o.result.status, 1) << garbage;
-        EXPECT_BYTES(std::string("logs/ERROR! opening log file\a"), o.result.output);
-        expect_date_advanced(b, o);
+        b.write_log(day_log);
+        b.write("date.now", garbage);
+        test::board_run o = b.run();
+        EXPECT_EQ(o.status, 1) << garbage;
+        EXPECT_BYTES(std::string("logs/ERROR! opening log file\a"), o.output);
+        EXPECT_TRUE(b.names_today(o));
         expect_same_files(b, clean);
     }
 }
@@ -308,15 +263,15 @@ TEST(Faults, LogOfBinaryNoise) {
     };
     for (const auto& c : cases) {
         board b;
-        test::write_file(b.log(), c.log);
-        outcome o = run(b);
-        EXPECT_EQ(o.result.status, 0) << c.name;
-        std::string errors = b.file("error.asc");
+        b.write_log(c.log);
+        test::board_run o = b.run();
+        EXPECT_EQ(o.status, 0) << c.name;
+        std::string errors = b.read("error.asc");
         EXPECT_TRUE(every_lf_after_cr(errors)) << c.name;
-        EXPECT_TRUE(every_lf_after_cr(b.file("newuser.asc"))) << c.name;
+        EXPECT_TRUE(every_lf_after_cr(b.read("newuser.asc"))) << c.name;
         EXPECT_BYTES(earlier_entries + test::crlf(expected_error_entries(c.log)), errors) << c.name;
         expect_complete_bulletins(b);
-        expect_date_advanced(b, o);
+        EXPECT_TRUE(b.names_today(o));
     }
 }
 
@@ -328,13 +283,13 @@ TEST(Faults, OneLineOfAMegabyte) {
         log += "a!";
     }
     board b;
-    test::write_file(b.log(), log);
-    outcome o = run(b);
-    EXPECT_EQ(o.result.status, 0);
-    EXPECT_BYTES(std::string("logs/"), o.result.output);
+    b.write_log(log);
+    test::board_run o = b.run();
+    EXPECT_EQ(o.status, 0);
+    EXPECT_BYTES(std::string("logs/"), o.output);
     std::string want = expected_error_entries(log);
     EXPECT_NE(want.find("Line # 13108\t\x01gError #13108\n"), std::string::npos);
-    EXPECT_BYTES(earlier_entries + test::crlf(want), b.file("error.asc"));
+    EXPECT_BYTES(earlier_entries + test::crlf(want), b.read("error.asc"));
     board clean;
     clean_run(clean, "");
     expect_same_files(b, clean, {"error.asc"});
@@ -357,7 +312,7 @@ TEST(Faults, EntryFileUnopenableInTheMiddleOfAScan) {
         GTEST_SKIP() << "no named pipe here can stand for a daily log";
     }
     test::scratch_dir io;
-    background_run tarvick(b.dir.path(), io / "console");
+    background_run tarvick(b.path(), io / "console");
     ASSERT_GT(tarvick.pid, 0);
 
     int fd = test::open_fifo_writer(b.log());
@@ -366,19 +321,19 @@ TEST(Faults, EntryFileUnopenableInTheMiddleOfAScan) {
     const std::string first = test::crlf("\x01r\x01hLine # 1\t\x01gError #1\n\x01"
                                          "ba!1\n");
     ASSERT_TRUE(send("a!1\r\n"));
-    ASSERT_TRUE(test::eventually([&] { return b.file("error.asc") == earlier_entries + first; }));
+    ASSERT_TRUE(test::eventually([&] { return b.read("error.asc") == earlier_entries + first; }));
 
-    fs::rename(b.dir / "error.asc", io / "kept.asc");
-    fs::create_directory(b.dir / "error.asc");
+    fs::rename(b / "error.asc", io / "kept.asc");
+    fs::create_directory(b / "error.asc");
     // The confirmation line after it shows when the second error line has been handled.
     ASSERT_TRUE(send("b!2\r\nN+ x\r\n"));
     ASSERT_TRUE(test::eventually([&] {
-        return b.file("newuser.asc")
+        return b.read("newuser.asc")
                    .find("\xC4 \x01"
                          "b") != std::string::npos;
     }));
-    fs::remove(b.dir / "error.asc");
-    fs::rename(io / "kept.asc", b.dir / "error.asc");
+    fs::remove(b / "error.asc");
+    fs::rename(io / "kept.asc", b / "error.asc");
     ASSERT_TRUE(send("c!4\r\n"));
     sys_close(fd);
 
@@ -387,7 +342,7 @@ TEST(Faults, EntryFileUnopenableInTheMiddleOfAScan) {
                  test::read_file(io / "console"));
     const std::string fourth = test::crlf("\x01r\x01hLine # 4\t\x01gError #3\n\x01"
                                           "bc!4\n");
-    EXPECT_BYTES(earlier_entries + first + fourth, b.file("error.asc"));
+    EXPECT_BYTES(earlier_entries + first + fourth, b.read("error.asc"));
     board clean;
     clean_run(clean, "a!1\r\nb!2\r\nN+ x\r\nc!4\r\n");
     expect_same_files(b, clean, {"error.asc"});
@@ -398,7 +353,7 @@ const std::string already_running = "ERROR! tarvick is already running in this d
 // The names in the board's directory: a run leaves no file of its own there.
 std::set<std::string> names_in(const board& b) {
     std::set<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(b.dir.path())) {
+    for (const fs::directory_entry& e : fs::directory_iterator(b.path())) {
         names.insert(e.path().filename().string());
     }
     return names;
@@ -423,7 +378,7 @@ TEST(Faults, HeldDirectoryIsLeftAlone) {
     // change nothing, the dry run says so, and the version answers as ever. Once the hold is
     // let go, the run is an ordinary one.
     board b;
-    test::write_file(b.log(), day_log);
+    b.write_log(day_log);
     const std::string check = "tarvick.cfg:    read\n"
                               "Log directory:  \"logs/\"\n"
                               "date.now:       read\n"
@@ -471,23 +426,23 @@ TEST(Faults, HeldDirectoryIsLeftAlone) {
     };
     {
         board_hold hold;
-        ASSERT_EQ(hold.take(b.dir.path().string().c_str()), hold_status::ours);
+        ASSERT_EQ(hold.take(b.path().string().c_str()), hold_status::ours);
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            const std::string before = test::tree_snapshot(b.dir.path());
-            test::run_result r = test::run_args(b.dir.path(), c.program, c.args, c.input);
+            const std::string before = test::tree_snapshot(b.path());
+            test::run_result r = b.run(c.program, c.args, c.input);
             EXPECT_EQ(r.status, c.status);
             EXPECT_BYTES(c.console, r.output);
-            EXPECT_BYTES(before, test::tree_snapshot(b.dir.path()));
+            EXPECT_BYTES(before, test::tree_snapshot(b.path()));
         }
     }
-    test::run_result r = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
+    test::run_result r = b.run(TARVICK_BIN, {"--check"});
     EXPECT_EQ(r.status, 0);
     EXPECT_BYTES(check + "A run would find everything it needs.\n", r.output);
-    outcome o = run(b);
-    EXPECT_EQ(o.result.status, 0);
+    test::board_run o = b.run();
+    EXPECT_EQ(o.status, 0);
     board clean;
-    EXPECT_BYTES(clean_run(clean, day_log).result.output, o.result.output);
+    EXPECT_BYTES(clean_run(clean, day_log).output, o.output);
     expect_same_files(b, clean);
 }
 
@@ -497,14 +452,14 @@ TEST(Faults, HoldTakenThroughAnotherNameOfTheDirectory) {
     for (const char* spelling : spellings) {
         SCOPED_TRACE(spelling);
         board b;
-        test::write_file(b.log(), day_log);
+        b.write_log(day_log);
         board_hold hold;
-        ASSERT_EQ(hold.take((b.dir.path().string() + spelling).c_str()), hold_status::ours);
-        const std::string before = test::tree_snapshot(b.dir.path());
-        test::run_result r = test::run_in(b.dir.path(), TARVICK_BIN);
+        ASSERT_EQ(hold.take((b.path().string() + spelling).c_str()), hold_status::ours);
+        const std::string before = test::tree_snapshot(b.path());
+        test::run_result r = b.run();
         EXPECT_EQ(r.status, 1);
         EXPECT_BYTES(already_running, r.output);
-        EXPECT_BYTES(before, test::tree_snapshot(b.dir.path()));
+        EXPECT_BYTES(before, test::tree_snapshot(b.path()));
     }
 }
 
@@ -515,15 +470,15 @@ TEST(Faults, TwoRunsStartedTogether) {
     // after the one run, down to every byte of the error list.
     const std::string log = generated_log(std::uint64_t{8} * 1024 * 1024);
     board b;
-    const fs::path pipe = test::make_log_pipe(b.dir.path());
+    const fs::path pipe = test::make_log_pipe(b);
     if (pipe.empty()) {
         GTEST_SKIP() << "no pipe here can hold a run in the middle of its scan";
     }
     test::scratch_dir io;
-    outcome o;
-    o.before = daily_log_name(local_date()).data();
-    background_run first(b.dir.path(), io / "first");
-    background_run second(b.dir.path(), io / "second");
+    test::board_run o;
+    o.before = test::todays_log_name();
+    background_run first(b.path(), io / "first");
+    background_run second(b.path(), io / "second");
     ASSERT_GT(first.pid, 0);
     ASSERT_GT(second.pid, 0);
     // Should both have taken the directory, both read the pipe, and neither hangs.
@@ -534,21 +489,21 @@ TEST(Faults, TwoRunsStartedTogether) {
     EXPECT_TRUE(test::write_when_drained(pipe, {log}));
     const int first_status = first.wait();
     const int second_status = second.wait();
-    o.after = daily_log_name(local_date()).data();
+    o.after = test::todays_log_name();
 
     const bool first_ran = test::read_file(io / "second") == already_running;
     EXPECT_EQ(first_ran ? first_status : second_status, 0);
     EXPECT_EQ(first_ran ? second_status : first_status, 1);
     board clean;
-    outcome want = clean_run(clean, log);
-    EXPECT_EQ(want.result.status, 0);
+    test::board_run want = clean_run(clean, log);
+    EXPECT_EQ(want.status, 0);
     // The console is the one run's, its echo that of the pipe's directory.
-    std::string console = want.result.output;
-    console.replace(0, std::string_view("logs/").size(), test::read_file(b.dir / "tarvick.cfg"));
+    std::string console = want.output;
+    console.replace(0, std::string_view("logs/").size(), b.read("tarvick.cfg"));
     EXPECT_BYTES(console,
                  test::from_console(test::read_file(io / (first_ran ? "first" : "second"))));
     expect_same_files(b, clean);
-    expect_date_advanced(b, o);
+    EXPECT_TRUE(b.names_today(o));
     EXPECT_EQ(names_in(clean), names_in(b));
 }
 
@@ -556,19 +511,19 @@ TEST(Faults, CheckLeavesAPipedLogToTheRun) {
     // A daily log that comes through a named pipe is not read by the dry run, which would wait
     // for its writer and take what the run is to read; the run then reads it all.
     board b;
-    const fs::path pipe = test::make_log_pipe(b.dir.path());
+    const fs::path pipe = test::make_log_pipe(b);
     if (pipe.empty()) {
         GTEST_SKIP() << "no pipe here can stand for a daily log";
     }
     test::scratch_dir io;
-    long check = test::start_program(b.dir.path(), TARVICK_BIN, {"--check"}, {.out = io / "check"});
+    long check = test::start_program(b.path(), TARVICK_BIN, {"--check"}, {.out = io / "check"});
     EXPECT_EQ(test::wait_program_within(check, std::chrono::seconds(10)), 0);
     const std::string said = test::from_console(test::read_file(io / "check"));
     EXPECT_NE(said.find("Daily log:      a named pipe: a run reads what it delivers, so this "
                         "does not\n"),
               std::string::npos)
         << said;
-    background_run night(b.dir.path(), io / "console");
+    background_run night(b.path(), io / "console");
     ASSERT_GT(night.pid, 0);
     EXPECT_TRUE(test::write_when_drained(pipe, {day_log}));
     EXPECT_EQ(night.wait(), 0);
@@ -582,34 +537,34 @@ TEST(Faults, RunKilledInTheMiddleOfAScan) {
     // directory with the process, and the next run finds the killed run's record: it cuts the
     // entry that run added away and does its night again, whatever date.now says.
     board b;
-    const fs::path pipe = test::make_log_pipe(b.dir.path());
+    const fs::path pipe = test::make_log_pipe(b);
     if (pipe.empty()) {
         GTEST_SKIP() << "no pipe here can hold a run in the middle of its scan";
     }
     test::scratch_dir io;
-    background_run killed(b.dir.path(), io / "console");
+    background_run killed(b.path(), io / "console");
     ASSERT_GT(killed.pid, 0);
     int fd = test::open_fifo_writer(pipe);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(write_all(fd, "a!1\r\n", 5));
     const std::string first = test::crlf("\x01r\x01hLine # 1\t\x01gError #1\n\x01"
                                          "ba!1\n");
-    EXPECT_TRUE(test::eventually([&] { return b.file("error.asc") == earlier_entries + first; }));
+    EXPECT_TRUE(test::eventually([&] { return b.read("error.asc") == earlier_entries + first; }));
     ASSERT_TRUE(test::kill_program(killed.pid));
     EXPECT_NE(killed.wait(), 0);
     sys_close(fd);
 
     // The log is a plain file again, named as the killed run found it; date.now names another.
-    test::write_file(b.dir / "tarvick.cfg", "logs/");
-    test::write_file(b.dir / "date.now", "010100.log\r\n");
+    b.write("tarvick.cfg", "logs/");
+    b.write("date.now", "010100.log\r\n");
     std::error_code gone;
     fs::remove(b.log(), gone);
-    test::write_file(b.dir / "logs" / pipe.filename(), day_log);
-    outcome o = run(b);
-    EXPECT_EQ(o.result.status, 0);
-    expect_date_advanced(b, o);
+    b.write("logs/" + pipe.filename().string(), day_log);
+    test::board_run o = b.run();
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(b.names_today(o));
     board clean;
-    EXPECT_BYTES(clean_run(clean, day_log).result.output, o.result.output);
+    EXPECT_BYTES(clean_run(clean, day_log).output, o.output);
     expect_same_files(b, clean);
     EXPECT_EQ(names_in(clean), names_in(b));
 }
@@ -619,37 +574,36 @@ TEST(Faults, RecordOfAnUnfinishedNight) {
     // dry run names the night its record holds, and the next run does that night again: the
     // board is that of one whole run.
     board b;
-    test::write_file(b.log(), day_log);
-    test::write_file(b.dir / "error.asc", earlier_entries + "\x01r\x01hLine # 4\t\x01gErr");
-    test::write_file(b.dir / "tarvick.jnl",
-                     "122494.log\r\n" + std::to_string(earlier_entries.size()) + "\r\n");
-    test::write_file(b.dir / "date.now", "010100.log\r\n");
-    test::write_file(b.dir / "time.asc", "");
-    test::run_result check = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
+    b.write_log(day_log);
+    b.write("error.asc", earlier_entries + "\x01r\x01hLine # 4\t\x01gErr");
+    b.write("tarvick.jnl", "122494.log\r\n" + std::to_string(earlier_entries.size()) + "\r\n");
+    b.write("date.now", "010100.log\r\n");
+    b.write("time.asc", "");
+    test::run_result check = b.run(TARVICK_BIN, {"--check"});
     EXPECT_EQ(check.status, 0);
     for (const char* line : {"tarvick.jnl:    a run did not finish: the next run does "
                              "\"122494.log\" again\n",
                              "Daily log:      \"logs/122494.log\"\n"}) {
         EXPECT_NE(check.output.find(line), std::string::npos) << check.output;
     }
-    outcome o = run(b);
+    test::board_run o = b.run();
     board clean;
-    outcome want = clean_run(clean, day_log);
-    EXPECT_EQ(o.result.status, 0);
-    EXPECT_BYTES(want.result.output, o.result.output);
+    test::board_run want = clean_run(clean, day_log);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_BYTES(want.output, o.output);
     expect_same_files(b, clean);
-    expect_date_advanced(b, o);
+    EXPECT_TRUE(b.names_today(o));
     EXPECT_EQ(names_in(clean), names_in(b));
 
     // A record that does not read as one stops every run before it changes anything: what the
     // unfinished night did is not known, and a run could add its entries twice.
-    test::write_file(b.dir / "tarvick.jnl", "garbage");
-    const std::string before = test::tree_snapshot(b.dir.path());
-    test::run_result stopped = test::run_in(b.dir.path(), TARVICK_BIN);
+    b.write("tarvick.jnl", "garbage");
+    const std::string before = test::tree_snapshot(b.path());
+    test::run_result stopped = b.run();
     EXPECT_EQ(stopped.status, 1);
     EXPECT_BYTES(std::string("ERROR! reading tarvick.jnl\a"), stopped.output);
-    EXPECT_BYTES(before, test::tree_snapshot(b.dir.path()));
-    check = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
+    EXPECT_BYTES(before, test::tree_snapshot(b.path()));
+    check = b.run(TARVICK_BIN, {"--check"});
     EXPECT_EQ(check.status, 1);
     EXPECT_NE(check.output.find("tarvick.jnl:    no record a run can read: every run stops until "
                                 "it is removed\n"),
@@ -662,21 +616,21 @@ TEST(Faults, SecondRunTheSameDayChangesNothing) {
     // today's log in date.now, which the board is still writing. The second says so and changes
     // no byte; the dry run says the same once that log is there.
     board b;
-    outcome first = clean_run(b, day_log);
-    ASSERT_EQ(first.result.status, 0);
-    const std::string today = b.file("date.now").substr(0, 10);
-    test::write_file(b.dir / "logs" / today, day_log);
-    const std::string before = test::tree_snapshot(b.dir.path());
-    test::run_result second = test::run_in(b.dir.path(), TARVICK_BIN);
-    test::run_result check = test::run_args(b.dir.path(), TARVICK_BIN, {"--check"});
-    if (today != daily_log_name(local_date()).data()) {
+    test::board_run first = clean_run(b, day_log);
+    ASSERT_EQ(first.status, 0);
+    const std::string today = b.read("date.now").substr(0, 10);
+    b.write("logs/" + today, day_log);
+    const std::string before = test::tree_snapshot(b.path());
+    test::run_result second = b.run();
+    test::run_result check = b.run(TARVICK_BIN, {"--check"});
+    if (today != test::todays_log_name()) {
         GTEST_SKIP() << "midnight passed between the runs";
     }
     EXPECT_EQ(second.status, 0);
     EXPECT_BYTES(std::string("tarvick: the log of today is still being written; the bulletins "
                              "of yesterday stand\n"),
                  second.output);
-    EXPECT_BYTES(before, test::tree_snapshot(b.dir.path()));
+    EXPECT_BYTES(before, test::tree_snapshot(b.path()));
     EXPECT_EQ(check.status, 0);
     EXPECT_NE(check.output.find("Daily log:      today's, still being written: a run now "
                                 "changes nothing\n"),
@@ -697,42 +651,42 @@ TEST(Faults, ConsoleOutgrowsItsBuffer) {
     for (bool through_pipe : {false, true}) {
         SCOPED_TRACE(through_pipe ? "a slowly read pipe" : "a file");
         board b;
-        test::write_file(b.log(), log);
+        b.write_log(log);
         test::scratch_dir io;
         const fs::path console = io / "console";
         if (through_pipe && !test::make_fifo(console)) {
             std::cout << "pipe: skipped, no named pipe here can stand for the console\n";
             continue;
         }
-        outcome o;
-        o.before = daily_log_name(local_date()).data();
-        long pid = test::start_program(b.dir.path(), TARVICK_BIN, {}, {.out = console});
+        test::board_run o;
+        o.before = test::todays_log_name();
+        long pid = test::start_program(b.path(), TARVICK_BIN, {}, {.out = console});
         ASSERT_GT(pid, 0);
         if (through_pipe) {
             // Both ends are held here, so that the open waits for no other side.
             int fd = test::open_fifo_both_ends(console);
             ASSERT_GE(fd, 0);
-            while (o.result.output.size() < marks.size()) {
+            while (o.output.size() < marks.size()) {
                 std::string piece = test::read_within(
-                    fd, std::min<std::size_t>(4096, marks.size() - o.result.output.size()));
+                    fd, std::min<std::size_t>(4096, marks.size() - o.output.size()));
                 if (piece.empty()) {
                     break;
                 }
-                o.result.output += piece;
+                o.output += piece;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             sys_close(fd);
         }
         // A run that waits for ever on its own console is ended.
-        o.result.status = test::wait_program_within(pid, std::chrono::seconds(60));
-        o.after = daily_log_name(local_date()).data();
+        o.status = test::wait_program_within(pid, std::chrono::seconds(60));
+        o.after = test::todays_log_name();
         if (!through_pipe) {
-            o.result.output = test::from_console(test::read_file(console));
+            o.output = test::from_console(test::read_file(console));
         }
-        EXPECT_EQ(o.result.status, 0);
-        EXPECT_BYTES(marks, o.result.output);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_BYTES(marks, o.output);
         expect_complete_bulletins(b);
-        expect_date_advanced(b, o);
+        EXPECT_TRUE(b.names_today(o));
     }
 }
 

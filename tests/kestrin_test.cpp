@@ -2,7 +2,6 @@
 // tarvick.cfg, date.now and the console compared byte for byte.
 
 #include "board_hold.h"
-#include "clock.h"
 #include "control.h"
 
 #include "sys_file.h"
@@ -24,19 +23,6 @@ const std::string complete = "Configuration Complete\n\n\n";
 const std::string done = prompts + getting + complete;
 const std::string too_long = prompts + "ERROR! Log directory longer than 79 characters\n";
 const std::string no_answer = prompts + "ERROR! No log directory typed before the end of input\n";
-
-// What an earlier setup left behind.
-const std::string old_cfg = "C:\\OLD\\BOARD\\LOGS\\";
-const std::string old_date = "010100.log\r\n";
-
-std::string semaphore(const ddate& d) {
-    return test::crlf(std::string(daily_log_name(d).data()) + "\n");
-}
-
-// date.now as a setup between the two dates must have left it.
-bool names_today(const std::string& disk, const ddate& before, const ddate& after) {
-    return disk == semaphore(before) || disk == semaphore(after);
-}
 
 struct setup_case {
     const char* name;
@@ -84,30 +70,23 @@ TEST(Kestrin, Setup) {
          prompts + "ERROR! opening tarvick.cfg\n", true, false, 1},
     };
     for (const auto& c : cases) {
-        test::scratch_dir dir;
-        if (c.earlier_setup) {
-            test::write_file(dir / "tarvick.cfg", old_cfg);
-            test::write_file(dir / "date.now", old_date);
-        }
+        test::board board(c.earlier_setup ? test::earlier_setup : test::before_setup);
         if (c.blocked != nullptr) {
-            std::filesystem::remove(dir / c.blocked);
-            std::filesystem::create_directory(dir / c.blocked);
+            std::filesystem::remove(board / c.blocked);
+            std::filesystem::create_directory(board / c.blocked);
         }
-        const std::string cfg_before = test::read_file(dir / "tarvick.cfg");
-        const std::string date_before = test::read_file(dir / "date.now");
+        const std::string cfg_before = board.read("tarvick.cfg");
+        const std::string date_before = board.read("date.now");
 
-        const ddate before = local_date();
-        test::run_result r = test::run_in(dir.path(), KESTRIN_BIN, c.input);
-        const ddate after = local_date();
+        test::board_run r = board.run(KESTRIN_BIN, {}, c.input);
 
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_BYTES(c.output, r.output) << c.name;
-        EXPECT_BYTES(c.cfg.value_or(cfg_before), test::read_file(dir / "tarvick.cfg")) << c.name;
-        const std::string date = test::read_file(dir / "date.now");
+        EXPECT_BYTES(c.cfg.value_or(cfg_before), board.read("tarvick.cfg")) << c.name;
         if (c.date_written) {
-            EXPECT_TRUE(names_today(date, before, after)) << c.name << ": " << date;
+            EXPECT_TRUE(board.names_today(r)) << c.name;
         } else {
-            EXPECT_BYTES(date_before, date) << c.name;
+            EXPECT_BYTES(date_before, board.read("date.now")) << c.name;
         }
     }
 }
@@ -121,22 +100,13 @@ TEST(Kestrin, ArgumentsWithoutADashAreASetup) {
         {"1", "2"},
     };
     for (const auto& args : argument_lists) {
-        test::scratch_dir dir;
-        const ddate before = local_date();
-        test::run_result r = test::run_args(dir.path(), KESTRIN_BIN, args, "D:\\LOGS\\\n");
-        const ddate after = local_date();
+        test::board board(test::before_setup);
+        test::board_run r = board.run(KESTRIN_BIN, args, "D:\\LOGS\\\n");
         EXPECT_EQ(r.status, 0) << args[0];
         EXPECT_BYTES(done, r.output) << args[0];
-        EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg")) << args[0];
-        EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after)) << args[0];
+        EXPECT_BYTES(std::string("D:\\LOGS\\"), board.read("tarvick.cfg")) << args[0];
+        EXPECT_TRUE(board.names_today(r)) << args[0];
     }
-}
-
-// Runs kestrin in dir with standard input and output on the given paths, for the inputs and
-// outputs that run_in does not make.
-int run_redirected(const test::scratch_dir& dir, const std::filesystem::path& in,
-                   const std::filesystem::path& out) {
-    return test::wait_program(test::start_program(dir.path(), KESTRIN_BIN, {}, {in, out}));
 }
 
 // A console that cannot be written to is a failed setup, even when both files were written.
@@ -144,13 +114,13 @@ TEST(Kestrin, ConsoleWriteFails) {
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
     }
-    test::scratch_dir dir;
-    test::write_file(dir / "in", "D:\\LOGS\\\n");
-    const ddate before = local_date();
-    EXPECT_EQ(run_redirected(dir, dir / "in", test::full_device()), 1);
-    const ddate after = local_date();
-    EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
-    EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, after));
+    test::board board(test::before_setup);
+    board.write("in", "D:\\LOGS\\\n");
+    const test::board_run r =
+        board.run(KESTRIN_BIN, {}, {.in = board / "in", .out = test::full_device()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(std::string("D:\\LOGS\\"), board.read("tarvick.cfg"));
+    EXPECT_TRUE(board.names_today(r));
 }
 
 // A file whose open succeeds but whose write fails is a failed setup too: it says so, and the
@@ -161,46 +131,45 @@ TEST(Kestrin, FileWriteFails) {
     }
     for (const char* full : {"tarvick.cfg", "date.now"}) {
         SCOPED_TRACE(full);
-        test::scratch_dir dir;
-        std::filesystem::create_symlink(test::full_device(), dir / full);
-        test::run_result r = test::run_in(dir.path(), KESTRIN_BIN, "D:\\LOGS\\\n");
+        test::board board(test::before_setup);
+        std::filesystem::create_symlink(test::full_device(), board / full);
+        test::run_result r = board.run(KESTRIN_BIN, {}, "D:\\LOGS\\\n");
         EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(std::filesystem::is_symlink(dir / full));
+        EXPECT_TRUE(std::filesystem::is_symlink(board / full));
         if (std::string_view(full) == "date.now") {
             EXPECT_BYTES(prompts + getting + "ERROR! writing date.now\n", r.output);
-            EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
+            EXPECT_BYTES(std::string("D:\\LOGS\\"), board.read("tarvick.cfg"));
         } else {
             EXPECT_BYTES(prompts + "ERROR! writing tarvick.cfg\n", r.output);
-            EXPECT_FALSE(std::filesystem::exists(dir / "date.now"));
+            EXPECT_FALSE(std::filesystem::exists(board / "date.now"));
         }
     }
 }
 
 // An answer that could not be read is not taken for an empty one: the old setup stays.
 TEST(Kestrin, InputReadFails) {
-    test::scratch_dir dir;
-    test::write_file(dir / "tarvick.cfg", old_cfg);
-    test::write_file(dir / "date.now", old_date);
-    EXPECT_EQ(run_redirected(dir, dir.path(), dir / "out"), 1);
+    test::board board(test::earlier_setup);
+    EXPECT_EQ(board.run(KESTRIN_BIN, {}, {.in = board.path(), .out = board / "out"}).status, 1);
     EXPECT_BYTES(prompts + "ERROR! reading the log directory\n",
-                 test::from_console(test::read_file(dir / "out")));
-    EXPECT_BYTES(old_cfg, test::read_file(dir / "tarvick.cfg"));
-    EXPECT_BYTES(old_date, test::read_file(dir / "date.now"));
+                 test::from_console(board.read("out")));
+    EXPECT_BYTES(test::earlier_setup.config, board.read("tarvick.cfg"));
+    EXPECT_BYTES(test::earlier_setup.date_now, board.read("date.now"));
 }
 
 // On pipes the console buffers, yet the question must be out before kestrin waits: the answer
 // is written only once the question has arrived.
 TEST(Kestrin, QuestionBeforeTheWaitOnAPipe) {
-    test::scratch_dir dir;
-    if (!test::make_fifo(dir / "in") || !test::make_fifo(dir / "out")) {
+    test::board board(test::before_setup);
+    if (!test::make_fifo(board / "in") || !test::make_fifo(board / "out")) {
         GTEST_SKIP() << "no named pipe here can stand for the console";
     }
-    const ddate before = local_date();
-    long pid = test::start_program(dir.path(), KESTRIN_BIN, {}, {dir / "in", dir / "out"});
+    test::board_run r;
+    r.before = test::todays_log_name();
+    long pid = test::start_program(board.path(), KESTRIN_BIN, {}, {board / "in", board / "out"});
     ASSERT_GT(pid, 0);
     // Read and write ends both held here, so that no open waits for the other side.
-    int in = test::open_fifo_both_ends(dir / "in");
-    int out = test::open_fifo_both_ends(dir / "out");
+    int in = test::open_fifo_both_ends(board / "in");
+    int out = test::open_fifo_both_ends(board / "out");
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     EXPECT_BYTES(prompts, test::read_within(out, prompts.size()));
@@ -209,63 +178,62 @@ TEST(Kestrin, QuestionBeforeTheWaitOnAPipe) {
     EXPECT_BYTES(getting + complete, test::read_within(out, getting.size() + complete.size()));
     sys_close(in);
     sys_close(out);
-    EXPECT_EQ(test::wait_program(pid), 0);
-    EXPECT_BYTES(std::string("D:\\LOGS\\"), test::read_file(dir / "tarvick.cfg"));
-    EXPECT_TRUE(names_today(test::read_file(dir / "date.now"), before, local_date()));
+    r.status = test::wait_program(pid);
+    r.after = test::todays_log_name();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_BYTES(std::string("D:\\LOGS\\"), board.read("tarvick.cfg"));
+    EXPECT_TRUE(board.names_today(r));
 }
 
 // A setup left waiting at its question keeps no night's run out: the directory is held only
 // for writing the two files, and a run that took it meanwhile makes the setup write neither.
 TEST(Kestrin, QuestionWaitsWithoutTheHold) {
-    test::scratch_dir dir;
-    if (!test::make_fifo(dir / "in")) {
+    test::board board(test::before_setup);
+    if (!test::make_fifo(board / "in")) {
         GTEST_SKIP() << "no named pipe here can stand for the console";
     }
-    long pid = test::start_program(dir.path(), KESTRIN_BIN, {}, {dir / "in", dir / "out"});
+    long pid = test::start_program(board.path(), KESTRIN_BIN, {}, {board / "in", board / "out"});
     ASSERT_GT(pid, 0);
-    int in = test::open_fifo_both_ends(dir / "in");
+    int in = test::open_fifo_both_ends(board / "in");
     ASSERT_GE(in, 0);
     const std::string answer = "D:\\LOGS\\\n";
     {
         board_hold run;
         // The question is out once the console holds it: the setup flushes it before it waits.
-        EXPECT_TRUE(test::eventually([&] { return test::read_file(dir / "out") == prompts; }));
-        ASSERT_EQ(run.take(dir.path().string().c_str()), hold_status::ours);
+        EXPECT_TRUE(test::eventually([&] { return board.read("out") == prompts; }));
+        ASSERT_EQ(run.take(board.path().string().c_str()), hold_status::ours);
         EXPECT_TRUE(write_all(in, answer.data(), answer.size()));
         EXPECT_EQ(test::wait_program(pid), 1);
     }
     sys_close(in);
-    EXPECT_BYTES(prompts + "ERROR! tarvick is running in this directory\n",
-                 test::read_file(dir / "out"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "tarvick.cfg"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "date.now"));
+    EXPECT_BYTES(prompts + "ERROR! tarvick is running in this directory\n", board.read("out"));
+    EXPECT_FALSE(std::filesystem::exists(board / "tarvick.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(board / "date.now"));
 }
 
 // A fresh installation: the setup names the log directory and today's log, which the board is
 // still writing. A run on the setup day, as a sysop tries one, changes nothing and says so;
 // the first night's run reads that log (night_posix_test.cpp moves the clock a day on).
 TEST(Kestrin, FreshInstallationWaitsForTheNight) {
-    test::scratch_dir dir;
-    std::filesystem::create_directory(dir / "logs");
-    const ddate before = local_date();
-    test::run_result setup = test::run_in(dir.path(), KESTRIN_BIN, "logs/\n");
+    test::board board(test::before_setup);
+    test::board_run setup = board.run(KESTRIN_BIN, {}, "logs/\n");
     ASSERT_EQ(setup.status, 0);
-    const std::string date = test::read_file(dir / "date.now");
-    ASSERT_TRUE(names_today(date, before, local_date())) << date;
+    const std::string date = board.read("date.now");
+    ASSERT_TRUE(board.names_today(setup));
 
     // The log of the setup day, under the name the setup stored.
     const std::string log_name = date.substr(0, log_name_len);
-    test::write_file(dir / "logs" / log_name, "@ 12:00 a b c d e 2400bps x\r\nx!y\r\n");
-    const std::string board = test::tree_snapshot(dir.path());
-    test::run_result run = test::run_in(dir.path(), TARVICK_BIN);
-    if (date != semaphore(local_date())) {
+    board.write("logs/" + log_name, "@ 12:00 a b c d e 2400bps x\r\nx!y\r\n");
+    const std::string before = test::tree_snapshot(board.path());
+    test::board_run run = board.run();
+    if (date != run.after + "\r\n") {
         GTEST_SKIP() << "midnight passed during the test";
     }
     EXPECT_EQ(run.status, 0);
     EXPECT_BYTES(std::string("tarvick: the log of today is still being written; the bulletins "
                              "of yesterday stand\n"),
                  run.output);
-    EXPECT_BYTES(board, test::tree_snapshot(dir.path()));
+    EXPECT_BYTES(before, test::tree_snapshot(board.path()));
 }
 
 } // namespace

@@ -5,8 +5,6 @@
 // first night after a setup (the clock moved a day on through TZ). Each run that follows must
 // leave the board as one whole run of its night leaves it.
 
-#include "clock.h"
-#include "control.h"
 #include "sys_file.h"
 
 #include "test_util.h"
@@ -41,33 +39,31 @@ constexpr const char* setpriv_bin = "/usr/bin/setpriv";
 const std::string changing_calls = "openat,write,close,?rename,?renameat,?renameat2,fsync,"
                                    "fdatasync,ftruncate,?unlink,?unlinkat,fchmod,fchown";
 
-const std::string earlier_entries = test::crlf("\x01r\x01hLine # 3\t\x01gError #1\n\x01"
-                                               "bq!earlier\n");
-const std::string day_log = test::crlf("@ 1 2 3 4 5 6 2400bps x\n"
-                                       "N 1 2 Jo Doe\n"
-                                       "N+ x\n"
-                                       "x!y\n"
-                                       "@- 1 2 30 4 5 6 7 8 9 10\n"
-                                       "b!z\n");
+using test::earlier_entries;
+// The tests' small day, and an error line after its logoff.
+const std::string day_log = test::day_log + test::crlf("b!z\n");
 const std::string log_of_today =
     "tarvick: the log of today is still being written; the bulletins of yesterday stand\n";
 
 // A board as the night before left it: an error list with history and the old bulletins,
 // DOS names for two of its files unless plain_names, and date.now naming logs/122494.log.
 void lay_out_board(const fs::path& dir, std::string_view log = day_log, bool plain_names = false) {
-    test::write_file(dir / "tarvick.cfg", "logs/");
-    test::write_file(dir / (plain_names ? "date.now" : "DATE.NOW"), "122494.log\r\n");
-    test::write_file(dir / (plain_names ? "error.asc" : "ERROR.ASC"), earlier_entries);
-    for (const char* name : {"newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc"}) {
-        test::write_file(dir / name, std::string("yesterday's ") + name + "\r\n");
+    const test::board board(dir);
+    board.write("error.asc", earlier_entries);
+    for (const char* name : test::bulletins) {
+        board.write(name, std::string("yesterday's ") + name + "\r\n");
     }
-    test::write_file(dir / "logs" / "122494.log", log);
+    board.write_log(log);
+    if (!plain_names) {
+        fs::rename(dir / "date.now", dir / "DATE.NOW");
+        fs::rename(dir / "error.asc", dir / "ERROR.ASC");
+    }
 }
 
 // Every file under dir by its path inside it, with its bytes; a date file that names today's
 // log by today's name alone, so that boards of two runs on one day compare equal.
 std::map<std::string, std::string> files_of(const fs::path& dir) {
-    const std::string today = std::string(daily_log_name(local_date()).data()) + "\r\n";
+    const std::string today = test::todays_log_name() + "\r\n";
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
         std::string name = e.path().lexically_relative(dir).string();
@@ -215,17 +211,14 @@ TEST(Night, RunKilledAtEveryCallThenRunAgain) {
 TEST(Night, SetupKilledAtEveryCallThenRunAgain) {
     // Each of kestrin's two files is the old one or the new one after a kill, never empty or
     // half; a setup run again then leaves both new and nothing else.
-    const std::string old_cfg = "C:\\OLD\\LOGS\\";
-    const std::string old_date = "010100.log\r\n";
+    const std::string old_cfg = test::earlier_setup.config;
+    const std::string old_date = test::earlier_setup.date_now;
     const std::string answer = "logs/\n";
     const std::map<std::string, std::string> want = {{"tarvick.cfg", "logs/"},
                                                      {"date.now", "<today>"}};
     std::string why = kill_at_every_call(
         KESTRIN_BIN, answer,
-        [&](const fs::path& dir) {
-            test::write_file(dir / "tarvick.cfg", old_cfg);
-            test::write_file(dir / "date.now", old_date);
-        },
+        [](const fs::path& dir) { const test::board board(dir, test::earlier_setup); },
         [&](const fs::path& dir) {
             std::map<std::string, std::string> files = files_of(dir);
             EXPECT_TRUE(files["tarvick.cfg"] == old_cfg || files["tarvick.cfg"] == "logs/")
@@ -323,14 +316,13 @@ TEST(Night, SetupOnAFullDisk) {
     if (!disk.mounted()) {
         GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
     }
-    test::write_file(disk.path() / "tarvick.cfg", "C:\\OLD\\LOGS\\");
-    test::write_file(disk.path() / "date.now", "010100.log\r\n");
+    const test::board board(disk.path(), test::earlier_setup);
     disk.fill_but(0);
-    test::run_result r = test::run_in(disk.path(), KESTRIN_BIN, "logs/\n");
+    test::run_result r = board.run(KESTRIN_BIN, {}, "logs/\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.output.ends_with("ERROR! writing tarvick.cfg\n")) << r.output;
-    EXPECT_BYTES(std::string("C:\\OLD\\LOGS\\"), test::read_file(disk.path() / "tarvick.cfg"));
-    EXPECT_BYTES(std::string("010100.log\r\n"), test::read_file(disk.path() / "date.now"));
+    EXPECT_BYTES(test::earlier_setup.config, board.read("tarvick.cfg"));
+    EXPECT_BYTES(test::earlier_setup.date_now, board.read("date.now"));
     EXPECT_FALSE(fs::exists(disk.path() / "tarvick.tmp"));
 }
 
@@ -554,28 +546,27 @@ TEST(Night, FirstNightAfterTheSetup) {
     // The setup names the log of the setup day; a run that day changes nothing, and the first
     // night's run, the day after, reads that log. Twelve hours west of UTC and twelve east are
     // always a day apart.
-    test::scratch_dir dir;
-    fs::create_directory(dir / "logs");
+    test::board board(test::before_setup);
     std::string date;
     {
         time_zone west("UTC+12");
-        ASSERT_EQ(test::run_in(dir.path(), KESTRIN_BIN, "logs/\n").status, 0);
-        date = test::read_file(dir / "date.now");
-        test::write_file(dir / "logs" / date.substr(0, 10), day_log);
-        test::run_result same_day = test::run_in(dir.path(), TARVICK_BIN);
+        ASSERT_EQ(board.run(KESTRIN_BIN, {}, "logs/\n").status, 0);
+        date = board.read("date.now");
+        board.write("logs/" + date.substr(0, 10), day_log);
+        test::run_result same_day = board.run();
         EXPECT_EQ(same_day.status, 0);
         EXPECT_BYTES(log_of_today, same_day.output);
     }
     {
         time_zone east("UTC-12");
-        test::run_result night = test::run_in(dir.path(), TARVICK_BIN);
+        test::run_result night = board.run();
         EXPECT_EQ(night.status, 0) << night.output;
-        EXPECT_NE(test::read_file(dir / "date.now"), date);
+        EXPECT_NE(board.read("date.now"), date);
     }
     EXPECT_BYTES(test::crlf("\x01r\x01hLine # 4\t\x01gError #1\n\x01"
                             "bx!y\n\x01r\x01hLine # 6\t\x01gError #2\n\x01"
                             "bb!z\n"),
-                 test::read_file(dir / "error.asc"));
+                 board.read("error.asc"));
 }
 
 } // namespace

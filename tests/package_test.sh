@@ -27,7 +27,7 @@ arch=$(cpack_setting "$config" CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
 arch=${arch:-$(dpkg --print-architecture)}
 release=$(cpack_setting "$config" CPACK_DEBIAN_PACKAGE_RELEASE)
 deb=$work/out/tarvick_${version}-${release}_${arch}.deb
-[ -f "$deb" ] || fail "no $(basename "$deb") among: $(ls "$work/out")"
+expect_packed "$deb"
 
 static=no
 [ "$(cpack_setting "$config" CPACK_TARVICK_STATIC)" = ON ] && static=yes
@@ -41,12 +41,8 @@ expected=$(
     echo ./usr/share/man/man5/tarvick-log.5.gz
     [ "$static" = no ] || echo ./usr/share/lintian/overrides/tarvick
 )
-expected=$(sort <<<"$expected")
-files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
-if [ "$files" != "$expected" ]; then
-    diff -u <(printf '%s\n' "$expected") <(printf '%s\n' "$files") || true
-    fail "the package holds other files than expected"
-fi
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }')
+expect_listing "the package" "$expected" "$files"
 
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "the package is not for $arch"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-$release" ] || fail "the package is not $version-$release"

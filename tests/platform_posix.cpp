@@ -145,12 +145,8 @@ bool make_fifo(const std::filesystem::path& p) {
     return mkfifo(p.c_str(), 0644) == 0;
 }
 
-std::filesystem::path make_log_pipe(const std::filesystem::path& dir) {
-    write_file(dir / "tarvick.cfg", "logs/");
-    write_file(dir / "date.now", "122494.log\r\n");
-    std::filesystem::path log = dir / "logs" / "122494.log";
-    std::filesystem::create_directories(log.parent_path());
-    return make_fifo(log) ? log : std::filesystem::path();
+std::filesystem::path make_log_pipe(const board& b) {
+    return make_fifo(b.log()) ? b.log() : std::filesystem::path();
 }
 
 int open_fifo_writer(const std::filesystem::path& p) {

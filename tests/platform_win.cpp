@@ -174,7 +174,7 @@ bool make_fifo(const std::filesystem::path&) {
     return false;
 }
 
-std::filesystem::path make_log_pipe(const std::filesystem::path& dir) {
+std::filesystem::path make_log_pipe(const board& b) {
     // A name of this process's own, since every test's pipes are in one namespace: ten
     // characters, as a daily log's name in date.now.
     static unsigned made = 0;
@@ -187,8 +187,8 @@ std::filesystem::path make_log_pipe(const std::filesystem::path& dir) {
         return {};
     }
     pipes()[pipe.wstring()] = h;
-    write_file(dir / "tarvick.cfg", "\\\\.\\pipe\\");
-    write_file(dir / "date.now", name + "\r\n");
+    b.write("tarvick.cfg", "\\\\.\\pipe\\");
+    b.write("date.now", name + "\r\n");
     return pipe;
 }
 

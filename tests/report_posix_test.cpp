@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -157,6 +158,27 @@ TEST(PosixReport, OutputOnAFullDisk) {
     EXPECT_EQ(names, std::vector<std::string>{"page.html"});
     EXPECT_EQ(roomy.status, 0) << roomy.errors;
     EXPECT_TRUE(text.starts_with("Board history: 2025-12-29 to 2025-12-31\n")) << text;
+}
+
+// -o where a named pipe stands, or a link to one, is refused at once and the pipe left
+// as it was: a report never waits for a reader, and one left in a scheduled job never hangs.
+TEST(PosixReport, OutputRefusesAPipeAtOnce) {
+    for (const char* target : {"pipe", "link"}) {
+        SCOPED_TRACE(target);
+        test::scratch_dir root;
+        test::write_file(root / "logs/122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
+        ASSERT_TRUE(test::make_fifo(root / "pipe"));
+        fs::create_symlink("pipe", root / "link");
+        test::scratch_dir io;
+        const long pid = test::start_program(root.path(), REPORT_BIN,
+                                             {"--logs", "logs", "--to", "2026-12-24", "-o", target},
+                                             {.err = io / "errors"});
+        EXPECT_EQ(test::wait_program_within(pid, std::chrono::seconds(10)), 1);
+        EXPECT_EQ(test::read_file(io / "errors"), std::string("tarvick-report: cannot write ") +
+                                                      target +
+                                                      ": not a file (a pipe or a socket)\n");
+        EXPECT_EQ(fs::status(root / "pipe").type(), fs::file_type::fifo);
+    }
 }
 
 // The text shows a control character of the log directory as a caret and a letter, never raw,

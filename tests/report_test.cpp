@@ -81,15 +81,16 @@ std::size_t count_of(const std::string& text, const std::string& piece) {
 // Runs tarvick on the log at logs/name from a board beside it, and reads its bulletins back
 // into the columns of a CSV row, by the CSV header's names; lines are no bulletin's, and left out.
 std::map<std::string, std::string> bulletin_figures(const fs::path& root, const std::string& name) {
-    test::scratch_dir board;
-    test::write_file(board / "tarvick.cfg", (root / "logs").string() + "/");
-    test::write_file(board / "date.now", name + "\r\n");
-    test::run_result r = test::run_in(board.path(), TARVICK_BIN);
+    const std::string config = (root / "logs").string() + "/";
+    const std::string date_now = name + "\r\n";
+    test::board board(
+        {.config = config.c_str(), .date_now = date_now.c_str(), .log_directory = false});
+    test::run_result r = board.run();
     EXPECT_EQ(r.status, 0) << name;
-    const std::string connect = test::read_file(board / "connect.asc");
-    const std::string messages = test::read_file(board / "message.asc");
-    const std::string files = test::read_file(board / "file.asc");
-    const std::string times = test::read_file(board / "time.asc");
+    const std::string connect = board.read("connect.asc");
+    const std::string messages = board.read("message.asc");
+    const std::string files = board.read("file.asc");
+    const std::string times = board.read("time.asc");
     std::map<std::string, std::string> f;
     f["Calls"] = number_after(connect, "Total System Calls Yesterday:");
     long charted = 0;
@@ -102,10 +103,8 @@ std::map<std::string, std::string> bulletin_figures(const fs::path& root, const 
         charted += std::stol(n);
     }
     f["Calls without a chart speed"] = std::to_string(std::stol(f["Calls"]) - charted);
-    f["New users"] =
-        number_after(test::read_file(board / "newuser.asc"), "Total New Users Yesterday:");
-    f["Error lines"] =
-        std::to_string(count_of(test::read_file(board / "error.asc"), "\x01gError #"));
+    f["New users"] = number_after(board.read("newuser.asc"), "Total New Users Yesterday:");
+    f["Error lines"] = std::to_string(count_of(board.read("error.asc"), "\x01gError #"));
     f["Minutes used"] = number_after(times, "Minutes Used:");
     EXPECT_EQ(number_after(times, "Number of Calls:"), f["Calls"]) << name;
     f["Messages read"] = number_after(messages, "Messages Read:");
@@ -583,14 +582,11 @@ TEST(Report, FailuresAndUsage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        test::scratch_dir root;
-        test::write_file(root / "logs/122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
+        test::board root({.config = c.with_config ? "logs/" : nullptr, .date_now = nullptr});
+        root.write("logs/122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
         fs::create_directory(root / "empty");
-        if (c.with_config) {
-            test::write_file(root / "tarvick.cfg", "logs/");
-        }
         const std::string before = test::tree_snapshot(root.path());
-        test::run_result r = test::run_args(root.path(), REPORT_BIN, c.args);
+        test::run_result r = root.run(REPORT_BIN, c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.output, "");
         std::string errors = r.errors;
@@ -629,15 +625,12 @@ TEST(Report, OutputThatCannotBeWritten) {
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
     }
-    test::scratch_dir root;
-    test::write_file(root / "tarvick.cfg", "logs/");
-    test::write_file(root / "logs/122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
+    test::board root({.date_now = nullptr});
+    root.write("logs/122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
     for (const char* form : {"--text", "--csv", "--html"}) {
         test::scratch_dir io;
         test::redirect to_full{test::null_device(), test::full_device(), io / "stderr"};
-        int status =
-            test::wait_program(test::start_program(root.path(), REPORT_BIN, {form}, to_full));
-        EXPECT_EQ(status, 1) << form;
+        EXPECT_EQ(root.run(REPORT_BIN, {form}, to_full).status, 1) << form;
         EXPECT_NE(test::read_file(io / "stderr").find("cannot write the output"), std::string::npos)
             << form;
     }
@@ -664,10 +657,9 @@ TEST(ReportNumbers, AsTheSysopReadsThem) {
          "549,755,813,888.0 GB"},
     };
     for (const auto& c : cases) {
-        number_text text;
-        EXPECT_EQ(grouped(c.n, text), c.grouped) << c.n;
-        EXPECT_EQ(grouped_tenths(c.n, text), c.tenths) << c.n;
-        EXPECT_EQ(kilobytes(c.n, text), c.kilobytes) << c.n;
+        EXPECT_EQ(grouped(c.n).view(), c.grouped) << c.n;
+        EXPECT_EQ(grouped_tenths(c.n).view(), c.tenths) << c.n;
+        EXPECT_EQ(kilobytes(c.n).view(), c.kilobytes) << c.n;
     }
     EXPECT_EQ(text_columns("Caf\xC3\xA9 \xE2\x80\xA6"), 6U);
 }

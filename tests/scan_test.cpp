@@ -308,14 +308,6 @@ TEST(Scan, EntryFileThatCannotBeOpened) {
     EXPECT_BYTES(no_new_user + no_error_list + no_new_user + no_error_list + "\xFE", r.console);
 }
 
-// A board directory for the built program: the configuration names logs/, date.now names
-// the daily log, and the log holds the given bytes.
-void prepare_board(const test::scratch_dir& dir, std::string_view log) {
-    test::write_file(dir / "tarvick.cfg", "logs/");
-    test::write_file(dir / "date.now", "122126.log\r\n");
-    test::write_file(dir / "logs" / "122126.log", log);
-}
-
 const std::string fixture_log = "@ 1 2 3 4 5 6 2400bps x\r\n"
                                 "N 12:00 1 Ann\r\n"
                                 "N+ 12:01\r\n"
@@ -325,31 +317,31 @@ const std::string fixture_log = "@ 1 2 3 4 5 6 2400bps x\r\n"
                                 "@- 4 5 s6\r\n";
 
 TEST(ScanRun, ErrorListGrowsAcrossRuns) {
-    test::scratch_dir dir;
-    prepare_board(dir, fixture_log);
+    test::board board;
+    board.write_log(fixture_log);
     const std::string entry = std::string("\x01r\x01hLine # 5\t\x01gError #1\r\n\x01") + "bx!y\r\n";
 
-    test::run_result first = test::run_in(dir.path(), TARVICK_BIN);
+    test::run_result first = board.run();
     EXPECT_EQ(first.status, 0);
     EXPECT_BYTES("logs/\xFE\xFE", first.output);
-    EXPECT_BYTES(entry, test::read_file(dir / "error.asc"));
+    EXPECT_BYTES(entry, board.read("error.asc"));
 
     // The first run named today's log in date.now; the second processes the same day again.
-    test::write_file(dir / "date.now", "122126.log\r\n");
-    test::run_result second = test::run_in(dir.path(), TARVICK_BIN);
+    board.date_back();
+    test::run_result second = board.run();
     EXPECT_EQ(second.status, 0);
-    EXPECT_BYTES(entry + entry, test::read_file(dir / "error.asc"));
+    EXPECT_BYTES(entry + entry, board.read("error.asc"));
 }
 
 TEST(ScanRun, ErrorListThatCannotBeOpened) {
-    test::scratch_dir dir;
-    prepare_board(dir, fixture_log + "a!b\r\n@- 7\r\n");
-    fs::create_directory(dir / "error.asc");
+    test::board board;
+    board.write_log(fixture_log + "a!b\r\n@- 7\r\n");
+    fs::create_directory(board / "error.asc");
 
-    test::run_result r = test::run_in(dir.path(), TARVICK_BIN);
+    test::run_result r = board.run();
     EXPECT_EQ(r.status, 1);
     EXPECT_BYTES("logs/" + no_error_list + "\xFE\xFE" + no_error_list + "\xFE", r.output);
-    EXPECT_TRUE(fs::is_directory(dir / "error.asc"));
+    EXPECT_TRUE(fs::is_directory(board / "error.asc"));
 }
 
 // The quiet scan of the report and the dry run: the same tallies as the daily run's scan, every

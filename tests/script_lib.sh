@@ -21,3 +21,20 @@ cpack_into() {
 cpack_setting() {
     sed -n "s/^set($2 \"\\(.*\\)\")\$/\\1/p" "$1"
 }
+
+# expect_packed FILE: fails, naming what cpack made instead, unless FILE is there.
+expect_packed() {
+    [ -f "$1" ] || fail "no $(basename "$1") among: $(ls "$(dirname "$1")")"
+}
+
+# expect_listing WHAT EXPECTED LISTED: fails, showing the difference, unless the paths of the
+# listing LISTED, one a line, are those of EXPECTED, in any order; WHAT names what was listed.
+expect_listing() {
+    local expected listed
+    expected=$(LC_ALL=C sort <<<"$2")
+    listed=$(LC_ALL=C sort <<<"$3")
+    if [ "$listed" != "$expected" ]; then
+        diff -u <(printf '%s\n' "$expected") <(printf '%s\n' "$listed") || true
+        fail "$1 holds other files than expected"
+    fi
+}

@@ -12,7 +12,7 @@ generator=$4
 
 cpack_into "$work/out" "$build/CPackSourceConfig.cmake"
 tarball=$work/out/tarvick-$version.tar.gz
-[ -f "$tarball" ] || fail "no $(basename "$tarball") among: $(ls "$work/out")"
+expect_packed "$tarball"
 
 top=tarvick-$version
 tar -tzf "$tarball" >"$work/entries"

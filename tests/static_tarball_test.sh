@@ -24,7 +24,7 @@ done
 cpack_into "$work/out" "$config" TGZ
 name=tarvick-$version-linux-$arch
 tarball=$work/out/$name.tar.gz
-[ -f "$tarball" ] || fail "no $name.tar.gz among: $(ls "$work/out")"
+expect_packed "$tarball"
 
 expected=$(
     for p in "${programs[@]}"; do
@@ -35,12 +35,8 @@ expected=$(
         examples/tarvick.service examples/tarvick.timer
     echo "$name/share/man/man5/tarvick-log.5"
 )
-expected=$(sort <<<"$expected")
-files=$(tar -tzf "$tarball" | grep -v '/$' | sort)
-if [ "$files" != "$expected" ]; then
-    diff -u <(printf '%s\n' "$expected") <(printf '%s\n' "$files") || true
-    fail "the tarball holds other files than expected"
-fi
+files=$(tar -tzf "$tarball" | grep -v '/$')
+expect_listing "the tarball" "$expected" "$files"
 mkdir "$work/unpacked"
 tar -xzf "$tarball" -C "$work/unpacked"
 for p in "${programs[@]}"; do

@@ -1,5 +1,8 @@
 #include "test_util.h"
 
+#include "clock.h"
+#include "control.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -7,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace test {
 
@@ -127,6 +131,73 @@ std::string crlf(std::string_view lf_text) {
         out += c;
     }
     return out;
+}
+
+std::string todays_log_name() {
+    return daily_log_name(local_date()).data();
+}
+
+board::board(const board_layout& layout) : own_(std::in_place), path_(own_->path()) {
+    lay_out(layout);
+}
+
+board::board(std::filesystem::path dir, const board_layout& layout) : path_(std::move(dir)) {
+    lay_out(layout);
+}
+
+void board::lay_out(const board_layout& layout) const {
+    if (layout.config != nullptr) {
+        write("tarvick.cfg", layout.config);
+    }
+    if (layout.date_now != nullptr) {
+        write("date.now", layout.date_now);
+    }
+    if (layout.log_directory) {
+        std::filesystem::create_directories(path_ / "logs");
+    }
+}
+
+void board::write(std::string_view name, std::string_view bytes) const {
+    write_file(path_ / name, bytes);
+}
+
+void board::write_log(std::string_view bytes) const {
+    write_file(log(), bytes);
+}
+
+void board::date_back() const {
+    write("date.now", board_layout{}.date_now);
+}
+
+std::string board::read(std::string_view name) const {
+    return read_file(path_ / name);
+}
+
+board_run board::run(const char* program, const std::vector<std::string>& args,
+                     std::string_view input) const {
+    board_run r;
+    r.before = todays_log_name();
+    static_cast<run_result&>(r) = run_args(path_, program, args, input);
+    r.after = todays_log_name();
+    return r;
+}
+
+board_run board::run(const char* program, const std::vector<std::string>& args,
+                     const redirect& io) const {
+    board_run r;
+    r.before = todays_log_name();
+    r.status = wait_program(start_program(path_, program, args, io));
+    r.after = todays_log_name();
+    return r;
+}
+
+testing::AssertionResult board::names_today(const board_run& r) const {
+    const std::string stamp = read("date.now");
+    if (stamp == r.before + "\r\n" || stamp == r.after + "\r\n") {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "date.now names no day of the run: " << first_difference(r.before + "\r\n", stamp);
 }
 
 } // namespace test

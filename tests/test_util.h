@@ -1,9 +1,15 @@
 #pragma once
 // Helpers shared by the tests: a scratch directory, whole-file reads and writes, running a
-// built program in a directory with a given standard input, and a readable byte diff.
+// built program in a directory with a given standard input, a board's directory to run it in,
+// and a readable byte diff.
 
+#include <gtest/gtest.h>
+
+#include <array>
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -86,11 +92,6 @@ bool make_fifo(const std::filesystem::path& p);
 /// seconds; -1 when that fails. The descriptor is one of sys_file.h.
 int open_fifo_writer(const std::filesystem::path& p);
 
-/// Points the board in dir, through its tarvick.cfg and date.now, at a daily log that is a
-/// pipe for open_fifo_writer or write_when_drained: a named pipe in its logs/ on POSIX, one of
-/// the system's named pipes under \\.\pipe\ on Windows. The pipe's path; empty when none could
-/// be made.
-std::filesystem::path make_log_pipe(const std::filesystem::path& dir);
 /// Opens the named pipe at p for writing and writes each piece once the reader has taken all
 /// that was written before it; false when an open or a write failed.
 bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces);
@@ -136,6 +137,96 @@ std::string first_difference(std::string_view expected, std::string_view actual)
 
 /// Converts a text written with LF line ends into CR LF, as the programs write files.
 std::string crlf(std::string_view lf_text);
+
+/// The files a night's run writes beside date.now: the five bulletins, then the error list.
+inline constexpr std::array<const char*, 6> night_files = {
+    "newuser.asc", "connect.asc", "message.asc", "file.asc", "time.asc", "error.asc"};
+/// The five bulletins alone.
+inline constexpr std::span<const char* const, 5> bulletins = std::span(night_files).first<5>();
+
+/// A small day of a board's log: a call at a speed of the chart, a new user and the
+/// confirmation, an error line and a logoff.
+inline const std::string day_log = crlf("@ 1 2 3 4 5 6 2400bps x\n"
+                                        "N 1 2 Jo Doe\n"
+                                        "N+ x\n"
+                                        "x!y\n"
+                                        "@- 1 2 30 4 5 6 7 8 9 10\n");
+/// What an earlier night left in the error list, which no run may lose.
+inline const std::string earlier_entries = crlf("\x01r\x01hLine # 3\t\x01gError #1\n\x01"
+                                                "bq!earlier\n");
+
+/// Today's daily-log name, as a run that started now would store it in date.now.
+std::string todays_log_name();
+
+/// What a board's directory holds when it is made: the bytes of each control file, nullptr
+/// for none, and whether its log directory logs/ is there.
+struct board_layout {
+    const char* config = "logs/";            // tarvick.cfg
+    const char* date_now = "122494.log\r\n"; // date.now
+    bool log_directory = true;
+};
+/// A board before its first setup: its log directory, and no control file yet.
+inline constexpr board_layout before_setup = {nullptr, nullptr, true};
+/// The control files of an earlier setup, whose logs were elsewhere; a new setup replaces
+/// both, and neither is what a setup of the tests writes.
+inline constexpr board_layout earlier_setup = {"C:\\OLD\\LOGS\\", "010100.log\r\n", false};
+
+/// A run of a built program in a board, with today's daily-log name read before it started
+/// and after it ended: a run may cross midnight.
+struct board_run : run_result {
+    std::string before;
+    std::string after;
+};
+
+/// A board's directory as the setup leaves it for the night after a day the board logged:
+/// tarvick.cfg names logs/, date.now that day's log, logs/122494.log, which the test writes.
+/// A fresh scratch directory of its own, removed at the end, or a directory given, which
+/// outlives it.
+class board {
+  public:
+    explicit board(const board_layout& layout = {});
+    explicit board(std::filesystem::path dir, const board_layout& layout = {});
+    board(const board&) = delete;
+    board& operator=(const board&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+    /// The daily log that the layout's control files name.
+    std::filesystem::path log() const { return path_ / "logs" / "122494.log"; }
+
+    /// Writes bytes to the file at name, a path inside the board, creating its directories.
+    void write(std::string_view name, std::string_view bytes) const;
+    /// Writes the daily log.
+    void write_log(std::string_view bytes) const;
+    /// Names the daily log in date.now again, as before the night: a setup and a run name
+    /// today's log there.
+    void date_back() const;
+    /// The file at name as read_file gives it.
+    std::string read(std::string_view name) const;
+
+    /// Runs program in the board with args, feeding input to its standard input.
+    board_run run(const char* program = TARVICK_BIN, const std::vector<std::string>& args = {},
+                  std::string_view input = {}) const;
+    /// The same with its standard streams where io puts them; output and errors stay empty.
+    board_run run(const char* program, const std::vector<std::string>& args,
+                  const redirect& io) const;
+    /// Whether date.now names today's log as of the run's start or of its end.
+    testing::AssertionResult names_today(const board_run& r) const;
+
+  private:
+    void lay_out(const board_layout& layout) const;
+
+    std::optional<scratch_dir> own_;
+    std::filesystem::path path_;
+};
+
+// Platform, as those above.
+
+/// Makes the daily log of a board of the default layout a pipe for open_fifo_writer or
+/// write_when_drained: on POSIX its logs/122494.log a named pipe, on Windows one of the
+/// system's named pipes under \\.\pipe\, at which its tarvick.cfg and date.now are pointed.
+/// The pipe's path; empty when none could be made.
+std::filesystem::path make_log_pipe(const board& b);
 
 } // namespace test
 

@@ -18,7 +18,7 @@ programs=("$@")
 cpack_into "$work/out" "$build/CPackConfig.cmake" ZIP
 name=tarvick-$version-win64
 zip=$work/out/$name.zip
-[ -f "$zip" ] || fail "no $name.zip among: $(ls "$work/out")"
+expect_packed "$zip"
 
 expected=$(
     for p in "${programs[@]}"; do
@@ -28,15 +28,10 @@ expected=$(
     printf "$name/%s\\n" LICENSE.txt README.txt doc/tarvick-log.html examples/122494.log \
         examples/schtasks.txt
 )
-# In the order of Python's sorted, as the names of the ZIP are listed.
-expected=$(LC_ALL=C sort <<<"$expected")
 files=$(python3 -c 'import sys, zipfile
-for n in sorted(zipfile.ZipFile(sys.argv[1]).namelist()):
+for n in zipfile.ZipFile(sys.argv[1]).namelist():
     if not n.endswith("/"): print(n)' "$zip")
-if [ "$files" != "$expected" ]; then
-    diff -u <(printf '%s\n' "$expected") <(printf '%s\n' "$files") || true
-    fail "the ZIP holds other files than expected"
-fi
+expect_listing "the ZIP" "$expected" "$files"
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$work"
 top=$work/$name
 
