@@ -53,6 +53,18 @@ def wait_until(what, probe, pane=None):
         time.sleep(POLL)
 
 
+def settled(probe, want):
+    """probe's value once it equals want, or its last one after PATIENCE seconds. The pane shows
+    a program's last bytes a moment after they were written, even once the program has ended and
+    its status is in, so a screen is read until it shows what it should, or plainly never will."""
+    deadline = time.monotonic() + PATIENCE
+    value = probe()
+    while value != want and time.monotonic() < deadline:
+        time.sleep(POLL)
+        value = probe()
+    return value
+
+
 class Pane:
     """One program in a fresh tmux server with a fixed window size."""
 
@@ -168,8 +180,8 @@ class Terminal(unittest.TestCase):
 
     def assert_screen(self, pane, rows, cursor):
         want = rows + [""] * (HEIGHT - len(rows))
-        self.assertEqual(pane.screen(), want)
-        self.assertEqual(pane.cursor(), cursor)
+        self.assertEqual(settled(pane.screen, want), want)
+        self.assertEqual(settled(pane.cursor, cursor), cursor)
 
     def test_complete_run_ends_on_a_blank_screen(self):
         self.board_with_log()
@@ -255,7 +267,7 @@ class Terminal(unittest.TestCase):
                 pane = self.start(TARVICK, board, ["--check"])
                 self.assertEqual(pane.exit_status(), 1)
                 shown = 'Log directory:  "' + name.decode("cp437") + '/"'
-                self.assertEqual(pane.screen()[1], shown)
+                self.assertEqual(settled(lambda: pane.screen()[1], shown), shown)
 
     def test_kestrin_stores_typed_letters(self):
         # A directory with an accented name, typed: stored in the code page of the platform,
@@ -266,7 +278,7 @@ class Terminal(unittest.TestCase):
         pane.tmux("send-keys", "-l", typed)
         pane.tmux("send-keys", "Enter")
         self.assertEqual(pane.exit_status(), 0)
-        self.assertEqual(pane.screen()[3], typed)
+        self.assertEqual(settled(lambda: pane.screen()[3], typed), typed)
         self.assertEqual(read(os.path.join(self.board, "tarvick.cfg")), typed.encode(TYPED_CODEC))
 
     def test_kestrin_keeps_blanks(self):
@@ -282,7 +294,8 @@ class Terminal(unittest.TestCase):
         today = read(os.path.join(self.board, "date.now"))[:10].decode()
         check = self.start(TARVICK, self.board, ["--check"])
         check.exit_status()
-        self.assertIn('Daily log:      "' + typed + today + '"', check.screen())
+        line = 'Daily log:      "' + typed + today + '"'
+        self.assertTrue(settled(lambda: line in check.screen(), True), "\n".join(check.screen()))
 
     def test_kestrin_dialogue(self):
         pane = self.start(KESTRIN)
@@ -309,6 +322,8 @@ if __name__ == "__main__":
         option, _, value = args.pop(0).partition("=")
         if option == "--emulator":
             EMULATOR = [w for w in value.split("|") if w]
+            # wine or qemu starts slowly on a loaded machine; the waits are bounds, not sleeps.
+            PATIENCE = 60.0
         elif option == "--oem":
             TYPED_CODEC = value
         elif option == "--windows-console":
