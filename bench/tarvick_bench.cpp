@@ -7,9 +7,9 @@
 // (default 64 MB). Google Benchmark's own flags pass through.
 
 #include "console.h"
+#include "entries.h"
 #include "log_gen.h"
 #include "log_line.h"
-#include "scan.h"
 #include "tallies.h"
 #include "text_file.h"
 

@@ -28,18 +28,17 @@ bool text_reader::open(const char* path, read_kind kind) {
     failed_ = false;
     nul_ = false;
     pos_ = len_ = 0;
-    lf_at_ = none_marked;
+    marked_ = 0;
     lf_bits_ = 0;
     return true;
 }
 
-// Makes at least want bytes available from pos_ unless the data ends first, or a line end
-// is already there: on a pipe a line that has wholly arrived must not wait for the next one.
-// The unread tail moves to the front of the block, so a line never straddles two refills.
+// On a pipe a line that has wholly arrived must not wait for the next one. The unread tail
+// moves to the front of the block, so a line never straddles two refills.
 bool text_reader::fill(std::size_t want) {
     while (len_ - pos_ < want && !done_ &&
            std::memchr(block_.data() + pos_, '\n', len_ - pos_) == nullptr) {
-        lf_at_ = none_marked;
+        marked_ = 0;
         lf_bits_ = 0;
         if (pos_ > 0) {
             std::memmove(block_.data(), block_.data() + pos_, len_ - pos_);
@@ -62,69 +61,19 @@ bool text_reader::fill(std::size_t want) {
         nul_ = nul_ || std::memchr(fresh, '\0', static_cast<std::size_t>(n)) != nullptr;
         len_ += static_cast<std::size_t>(n);
     }
+    // The bytes after the data to the end of its last piece hold no line end, so that a piece
+    // is marked whole.
+    std::memset(block_.data() + len_, 0, (piece - len_ % piece) % piece);
     return len_ > pos_;
 }
 
-std::string_view text_reader::next_line_searched(std::size_t limit) {
-    if (fd_ < 0 || limit == 0) {
-        return {};
-    }
-    // limit characters take at most limit + 1 bytes: the last may be a CR LF pair.
-    if (len_ - pos_ <= limit && !fill(limit + 1)) {
-        return {};
-    }
-    char* start = block_.data() + pos_;
-    std::size_t avail = len_ - pos_;
-    std::size_t window = avail < limit + 1 ? avail : limit + 1;
-    std::size_t hit = find_lf(pos_, pos_ + window);
-    std::size_t take;    // bytes consumed
-    std::size_t deliver; // characters delivered
-    if (hit != no_lf) {
-        std::size_t lf = hit - pos_;
-        bool pair = lf > 0 && start[lf - 1] == '\r';
-        std::size_t chars = (pair ? lf - 1 : lf) + 1;
-        if (chars <= limit) {
-            take = lf + 1;
-            deliver = chars;
-            lf_bits_ &= lf_bits_ - 1; // the line end just passed
-            // The pair becomes one LF where its CR stood; those bytes are consumed anyway.
-            start[chars - 1] = '\n';
-        } else {
-            take = deliver = limit;
-        }
-    } else {
-        take = deliver = window < limit ? window : limit;
-    }
-    pos_ += take;
-    return {start, deliver};
-}
-
-// The line ends of the piece at at, without those of bytes past len_, which may be left
-// from an earlier refill.
-std::uint64_t text_reader::line_ends_at(std::size_t at) const {
-    std::uint64_t bits = line_ends_of(block_.data() + at);
-    std::size_t valid = len_ - at;
-    return valid < piece ? bits & ((std::uint64_t{1} << valid) - 1) : bits;
-}
-
-// Index of the first line end in block_[from, to), where from is pos_; no_lf when there is
-// none. The line end found is the lowest bit of lf_bits_.
-std::size_t text_reader::find_lf(std::size_t from, std::size_t to) {
-    std::size_t at = from - from % piece;
-    if (at != lf_at_) {
-        lf_at_ = at;
-        lf_bits_ = line_ends_at(at) & (~std::uint64_t{0} << (from - at));
-    }
-    while (lf_bits_ == 0) {
-        at += piece;
-        if (at >= to) {
-            return no_lf;
-        }
-        lf_at_ = at;
-        lf_bits_ = line_ends_at(at);
-    }
-    std::size_t lf = at + static_cast<std::size_t>(std::countr_zero(lf_bits_));
-    return lf < to ? lf : no_lf;
+std::string_view text_reader::next_line(std::size_t limit) {
+    std::string_view line;
+    each_line(limit, [&](std::string_view l, bool /*nul*/) {
+        line = l;
+        return false;
+    });
+    return line;
 }
 
 std::size_t text_reader::read_line(char* out, std::size_t limit) {

@@ -7,6 +7,7 @@
 #include "sys_file.h"
 #include "write_buffer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -30,47 +31,14 @@ class text_reader {
     std::size_t read_line(char* out, std::size_t limit);
     /// The same line without the copy: a view into the reader's block, valid until the next
     /// read or close; empty means the data is over (or a read failed).
-    std::string_view next_line(std::size_t limit) {
-        // Most lines end at a line end already marked in the current piece, so they cost a
-        // few instructions here rather than a call and a search.
-        if (lf_bits_ == 0 && lf_at_ + 2 * piece <= len_) {
-            lf_at_ += piece;
-            lf_bits_ = line_ends_of(block_.data() + lf_at_);
-        }
-        if (lf_bits_ != 0 && fd_ >= 0) {
-            std::size_t lf = lf_at_ + static_cast<std::size_t>(std::countr_zero(lf_bits_));
-            char* start = block_.data() + pos_;
-            std::size_t n = lf - pos_;
-            std::size_t chars = n > 0 && start[n - 1] == '\r' ? n : n + 1;
-            if (chars <= limit) {
-                start[chars - 1] = '\n';
-                pos_ = lf + 1;
-                lf_bits_ &= lf_bits_ - 1;
-                return {start, chars};
-            }
-        }
-        return next_line_searched(limit);
-    }
+    std::string_view next_line(std::size_t limit);
     /// Hands each line that next_line(limit) would deliver to take, in order, until the data
-    /// is over, as take(line, may_hold_nul()); take sees each line as a view like next_line's
-    /// and must not read from this reader. The lines whose ends are marked in the block cost
-    /// a few instructions each, with the reader's place kept in registers between lines.
+    /// is over, as take(line, may_hold_nul()); take must not read from this reader.
     template <class Take> void take_lines(std::size_t limit, Take&& take) {
-        while (fd_ >= 0 && limit > quick_min) {
-            std::string_view line;
-            if (nul_) {
-                line = next_line(limit);
-            } else {
-                line = take_marked_lines(limit, take);
-            }
-            if (line.empty()) {
-                return;
-            }
-            take(line, nul_);
-        }
-        for (std::string_view line; !(line = next_line(limit)).empty();) {
-            take(line, nul_);
-        }
+        each_line(limit, [&](std::string_view line, bool nul) {
+            take(line, nul);
+            return true;
+        });
     }
     /// False when no line delivered since the last refill can hold a NUL byte, so a caller
     /// that ends a line's text at a NUL need not look for one; true means it may.
@@ -79,50 +47,17 @@ class text_reader {
     bool close();
 
   private:
-    // The fewest bytes before its line end that a line of the quick path has.
-    static constexpr std::size_t quick_min = 2;
-    // The quick path of take_lines, for a block without a NUL: the lines whose ends are
-    // marked, then the next line the searched way, which it returns.
-    template <class Take> std::string_view take_marked_lines(std::size_t limit, Take& take) {
-        char* const block = block_.data();
-        char* const end = block + len_;
-        char* start = block + pos_;
-        char* at = block + lf_at_; // the piece, or the block's end when none is marked
-        std::uint64_t bits = lf_bits_;
-        for (;;) {
-            if (bits == 0) {
-                // The next piece is marked only when it lies wholly within the data.
-                if (end - at < static_cast<std::ptrdiff_t>(2 * piece)) {
-                    break;
-                }
-                at += piece;
-                bits = line_ends_of(at);
-                continue;
-            }
-            char* lf = at + static_cast<std::uint32_t>(std::countr_zero(bits));
-            // Bytes before the line end: at least quick_min, so that the line has a character
-            // besides its line end and one before the line end to test for a CR, and few
-            // enough that the line fits the limit with or without its CR.
-            auto n = static_cast<std::size_t>(lf - start);
-            if (n - quick_min >= limit - quick_min) {
-                break;
-            }
-            std::size_t chars = n + static_cast<std::size_t>(lf[-1] != '\r');
-            start[chars - 1] = '\n';
-            bits &= bits - 1;
-            take(std::string_view{start, chars}, false);
-            start = lf + 1;
-        }
-        pos_ = static_cast<std::size_t>(start - block);
-        lf_at_ = static_cast<std::size_t>(at - block);
-        lf_bits_ = bits;
-        return next_line_searched(limit);
-    }
-
+    // Delivers lines as take_lines does for as long as take(line, nul) returns true.
+    template <class Take> void each_line(std::size_t limit, Take&& take);
+    // Makes at least want bytes available from pos_, unless the data ends first or a line end
+    // is already there; false when no byte is left.
     bool fill(std::size_t want);
-    std::string_view next_line_searched(std::size_t limit);
-    std::size_t find_lf(std::size_t from, std::size_t to);
+    // The line ends of the 64-byte piece at at, as bits.
     std::uint64_t line_ends_at(std::size_t at) const;
+
+    static constexpr std::size_t piece = 64;
+    static constexpr std::size_t block_size = 65536;
+    static_assert(block_size % piece == 0, "a piece never reaches past the block");
 
     int fd_ = -1;
     bool done_ = false;   // end of file, Ctrl-Z or a failed read: nothing more comes
@@ -130,31 +65,78 @@ class text_reader {
     bool nul_ = false;    // the buffered data holds a NUL byte
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
-    // The line ends of one 64-byte piece of the block not yet passed, bit i for byte
-    // lf_at_ + i: the bytes from pos_ to len_ that lie in the piece, so that the lines of a
-    // piece are found with bit operations instead of a search each. Pieces start at
-    // multiples of 64, and a refill, which moves or adds bytes, forgets the piece.
-    // When it holds no more line ends, the next piece is marked where the next line is read
-    // if it lies wholly within the data. A forgotten piece is none_marked, past the block.
-    static constexpr std::size_t piece = 64;
-    static constexpr std::size_t block_size = 65536;
-    static constexpr std::size_t none_marked = block_size;
-    static constexpr std::size_t no_lf = SIZE_MAX;
-    std::size_t lf_at_ = none_marked;
+    // The line ends of the block are marked a 64-byte piece at a time, as far as marked_, and
+    // those of the last piece not yet passed are kept as bits, bit i for byte marked_ - 64 + i:
+    // so a line end is found with a bit operation rather than a search per line. Every line end
+    // before pos_ has been passed. A refill, which moves or adds bytes, marks again from 0.
+    std::size_t marked_ = 0;
     std::uint64_t lf_bits_ = 0;
     std::array<char, block_size> block_{};
-    static_assert(block_size % piece == 0, "a piece never reaches past the block");
-
-    /// Bit i set where p[i] is a line end, for the piece at p.
-    static std::uint64_t line_ends_of(const char* p) {
-        std::uint64_t bits = 0;
-        for (std::size_t i = 0; i < piece; i += byte_mask::lanes) {
-            auto lfs = byte_mask::equal(byte_mask::load(p + i), '\n');
-            bits |= std::uint64_t{byte_mask::to_mask(lfs)} << i;
-        }
-        return bits;
-    }
 };
+
+// Defined here, so that the lines come to take without a call each: a scan that called
+// next_line for every line took 29 % more instructions for the whole run. The reader's place is
+// kept in locals between lines and stored back before a refill and at the end.
+template <class Take> void text_reader::each_line(std::size_t limit, Take&& take) {
+    if (fd_ < 0 || limit == 0) {
+        return;
+    }
+    std::size_t pos = pos_;
+    std::size_t marked = marked_;
+    std::uint64_t bits = lf_bits_;
+    for (;;) {
+        char* start = block_.data() + pos;
+        std::size_t chars = limit; // a line that does not fit is cut after limit characters
+        std::size_t bytes = limit;
+        while (bits == 0 && marked < len_) {
+            bits = line_ends_at(marked);
+            marked += piece;
+        }
+        if (bits != 0) {
+            std::size_t lf = marked - piece + std::countr_zero(bits) - pos;
+            std::size_t with_end = lf > 0 && start[lf - 1] == '\r' ? lf : lf + 1;
+            if (with_end <= limit) {
+                chars = with_end;
+                bytes = lf + 1;
+                bits &= bits - 1;
+                // The pair becomes one LF where its CR stood; those bytes are consumed anyway.
+                start[chars - 1] = '\n';
+            }
+        } else if (std::size_t rest = len_ - pos; rest <= limit) {
+            // No line end in the data, and too few bytes to cut a line: limit characters take
+            // at most limit + 1 bytes, as the last may be a CR LF pair.
+            if (!done_) {
+                pos_ = pos;
+                if (!fill(limit + 1)) {
+                    return;
+                }
+                pos = pos_;
+                marked = marked_;
+                continue;
+            }
+            if (rest == 0) {
+                break;
+            }
+            chars = bytes = rest;
+        }
+        pos += bytes;
+        if (!take(std::string_view{start, chars}, nul_)) {
+            break;
+        }
+    }
+    pos_ = pos;
+    marked_ = marked;
+    lf_bits_ = bits;
+}
+
+inline std::uint64_t text_reader::line_ends_at(std::size_t at) const {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < piece; i += byte_mask::lanes) {
+        auto lfs = byte_mask::equal(byte_mask::load(block_.data() + at + i), '\n');
+        bits |= std::uint64_t{byte_mask::to_mask(lfs)} << i;
+    }
+    return bits;
+}
 
 /// A file opened with "w" (created or emptied) or "a" (created or appended to at its end).
 class text_writer {

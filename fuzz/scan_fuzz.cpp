@@ -6,9 +6,9 @@
 // on disk follows a CR, and the earlier entries stay in front.
 
 #include "console.h"
+#include "entries.h"
 #include "fuzz_util.h"
 #include "log_figures.h"
-#include "scan.h"
 #include "tallies.h"
 #include "text_file.h"
 

@@ -4,10 +4,8 @@
 
 namespace {
 
-constexpr std::size_t minutes_slot = 2;
-
-std::uint64_t slot(const day_figures& d, std::size_t n) {
-    return static_cast<std::uint64_t>(d.t.logoff_stats[n]);
+std::uint64_t slot(const day_figures& d, logoff_slot s) {
+    return static_cast<std::uint64_t>(d.t.logoff(s));
 }
 
 // Beyond these lengths the charts show weeks, then months.
@@ -68,24 +66,39 @@ const std::array<column, 14> columns = {{
     {"Minutes used",
      {"Minutes", "used"},
      false,
-     [](const day_figures& d) { return slot(d, minutes_slot); }},
-    {"Messages read", {"Messages", "read"}, false, [](const day_figures& d) { return slot(d, 3); }},
+     [](const day_figures& d) { return slot(d, logoff_slot::minutes); }},
+    {"Messages read",
+     {"Messages", "read"},
+     false,
+     [](const day_figures& d) { return slot(d, logoff_slot::read); }},
     {"Messages posted",
      {"Messages", "posted"},
      false,
-     [](const day_figures& d) { return slot(d, 4); }},
-    {"E-mail sent", {"E-mail", "sent"}, false, [](const day_figures& d) { return slot(d, 5); }},
-    {"Feedback", {"", "Feedback"}, false, [](const day_figures& d) { return slot(d, 6); }},
-    {"Kilobytes uploaded", {"", "Uploaded"}, true, [](const day_figures& d) { return slot(d, 7); }},
-    {"Files uploaded", {"Files", "up"}, false, [](const day_figures& d) { return slot(d, 8); }},
+     [](const day_figures& d) { return slot(d, logoff_slot::posted); }},
+    {"E-mail sent",
+     {"E-mail", "sent"},
+     false,
+     [](const day_figures& d) { return slot(d, logoff_slot::e_mail); }},
+    {"Feedback",
+     {"", "Feedback"},
+     false,
+     [](const day_figures& d) { return slot(d, logoff_slot::feedback); }},
+    {"Kilobytes uploaded",
+     {"", "Uploaded"},
+     true,
+     [](const day_figures& d) { return slot(d, logoff_slot::kilobytes_up); }},
+    {"Files uploaded",
+     {"Files", "up"},
+     false,
+     [](const day_figures& d) { return slot(d, logoff_slot::files_up); }},
     {"Kilobytes downloaded",
      {"", "Downloaded"},
      true,
-     [](const day_figures& d) { return slot(d, 9); }},
+     [](const day_figures& d) { return slot(d, logoff_slot::kilobytes_down); }},
     {"Files downloaded",
      {"Files", "down"},
      false,
-     [](const day_figures& d) { return slot(d, 10); }},
+     [](const day_figures& d) { return slot(d, logoff_slot::files_down); }},
 }};
 
 void figure_sums::add(const day_figures* d) {

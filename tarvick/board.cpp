@@ -1,8 +1,8 @@
 #include "board.h"
 
 #include "control.h"
+#include "entries.h"
 #include "journal.h"
-#include "scan.h"
 
 bulletin_paths board_files::bulletin_names() const {
     bulletin_paths names{};

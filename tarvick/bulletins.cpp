@@ -79,26 +79,29 @@ constexpr std::string_view speed_end = "\n";
 // A body line and the slot of the logoff sums that it shows.
 struct slot_line {
     number_line text;
-    std::size_t slot;
+    logoff_slot slot;
 };
 
 constexpr std::array<slot_line, 4> message_lines = {{
-    {{"\001n\001c\xB3 \001h\001gMessages Read:\001h\001b\t", "\n"}, 3},
-    {{"\001n\001c\xB3 \001h\001gMessages Posted:\001h\001b\t", "\n"}, 4},
-    {{"\001n\001c\xB3 \001h\001gE-Mail Sent:\001h\001b\t\t", "\n"}, 5},
-    {{"\001n\001c\xB3 \001h\001gFeedback:\001h\001b\t\t", "\n"}, 6},
+    {{"\001n\001c\xB3 \001h\001gMessages Read:\001h\001b\t", "\n"}, logoff_slot::read},
+    {{"\001n\001c\xB3 \001h\001gMessages Posted:\001h\001b\t", "\n"}, logoff_slot::posted},
+    {{"\001n\001c\xB3 \001h\001gE-Mail Sent:\001h\001b\t\t", "\n"}, logoff_slot::e_mail},
+    {{"\001n\001c\xB3 \001h\001gFeedback:\001h\001b\t\t", "\n"}, logoff_slot::feedback},
 }};
 
 // The sums hold the kilobytes before the files of each direction; the bulletin names the
 // files first.
 constexpr std::array<slot_line, 4> file_lines = {{
-    {{"\001n\001c\xB3 \001h\001gNumber of Files Uploaded:\001h\001b\t", "\n"}, 8},
-    {{"\001n\001c\xB3 \001h\001gKiloBytes Uploaded:\001h\001b\t\t", "K\n"}, 7},
-    {{"\001n\001c\xB3 \001h\001gNumber of Files Downloaded:\001h\001b\t", "\n"}, 10},
-    {{"\001n\001c\xB3 \001h\001gKiloBytes Downloaded:\001h\001b\t\t", "K\n"}, 9},
+    {{"\001n\001c\xB3 \001h\001gNumber of Files Uploaded:\001h\001b\t", "\n"},
+     logoff_slot::files_up},
+    {{"\001n\001c\xB3 \001h\001gKiloBytes Uploaded:\001h\001b\t\t", "K\n"},
+     logoff_slot::kilobytes_up},
+    {{"\001n\001c\xB3 \001h\001gNumber of Files Downloaded:\001h\001b\t", "\n"},
+     logoff_slot::files_down},
+    {{"\001n\001c\xB3 \001h\001gKiloBytes Downloaded:\001h\001b\t\t", "K\n"},
+     logoff_slot::kilobytes_down},
 }};
 
-constexpr std::size_t minutes_slot = 2;
 constexpr number_line minutes_used = {"\001n\001c\xB3 \001h\001gMinutes Used:\001h\001b\t\t\t",
                                       "\n"};
 constexpr number_line number_of_calls = {"\001n\001c\xB3 \001h\001gNumber of Calls:\001h\001b\t\t",
@@ -134,7 +137,7 @@ void write_rule(text_writer& out) {
 void write_slot_lines(text_writer& out, const std::array<slot_line, 4>& lines,
                       const run_tallies& t) {
     for (const auto& line : lines) {
-        write_line(out, line.text, t.logoff_stats[line.slot]);
+        write_line(out, line.text, t.logoff(line.slot));
     }
 }
 
@@ -176,7 +179,7 @@ void write_files(text_writer& out, const run_tallies& t) {
 }
 
 void write_times(text_writer& out, const run_tallies& t) {
-    tally minutes = t.logoff_stats[minutes_slot];
+    tally minutes = t.logoff(logoff_slot::minutes);
     auto time_used = static_cast<float>(static_cast<double>(minutes) / minutes_per_percent);
     // The average is kept in whole minutes, as the board has always shown it; a day without
     // calls has none and shows 0.00 rather than dividing by zero.

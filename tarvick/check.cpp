@@ -6,11 +6,11 @@
 #include "clock.h"
 #include "control.h"
 #include "dos_path.h"
+#include "entries.h"
 #include "file_probe.h"
 #include "fill_in.h"
 #include "journal.h"
 #include "log_figures.h"
-#include "scan.h"
 #include "text_file.h"
 
 #include <algorithm>

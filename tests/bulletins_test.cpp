@@ -210,7 +210,7 @@ TEST(Bulletins, TimeFigures) {
         in_scratch_dir here;
         run_tallies t;
         t.connection = c.calls;
-        t.logoff_stats[2] = c.minutes;
+        t.logoff(logoff_slot::minutes) = c.minutes;
         run_both(t);
         std::string want = replace(templ, "{minutes}", std::to_string(c.minutes));
         want = replace(want, "{calls}", std::to_string(c.calls));

@@ -2,7 +2,7 @@
 // the scan alone can be seen, and end to end through the built tarvick for the error list,
 // the console bytes and the exit status.
 
-#include "scan.h"
+#include "entries.h"
 
 #include "log_figures.h"
 

@@ -38,6 +38,20 @@ inline constexpr std::array<std::string_view, 19> rate = {
 
 /// Slots of the logoff sums: one per field position of a logoff line.
 inline constexpr std::size_t logoff_slots = 11;
+/// The slots that the bulletins and the report show, each the position of the logoff field it
+/// sums; slots 0 and 1 are shown nowhere.
+enum class logoff_slot : std::size_t {
+    minutes = 2,
+    read = 3,
+    posted = 4,
+    e_mail = 5,
+    feedback = 6,
+    kilobytes_up = 7,
+    files_up = 8,
+    kilobytes_down = 9,
+    files_down = 10,
+};
+static_assert(static_cast<std::size_t>(logoff_slot::files_down) < logoff_slots);
 /// Room for the captured new-user name: 29 characters and the terminating zero.
 inline constexpr std::size_t username_size = 30;
 
@@ -49,4 +63,8 @@ struct run_tallies {
     tally errors = 0;
     tally line_count = 1;
     std::array<tally, logoff_slots> logoff_stats{};
+
+    /// The sum of slot s.
+    tally logoff(logoff_slot s) const { return logoff_stats[static_cast<std::size_t>(s)]; }
+    tally& logoff(logoff_slot s) { return logoff_stats[static_cast<std::size_t>(s)]; }
 };

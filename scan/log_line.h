@@ -14,7 +14,7 @@
 /// What a line is: by its event code (word 0, and only when the code is the whole word), or
 /// an error line by its second character; other when neither.
 enum class line_kind { other, connect, new_name, new_user, error, logoff };
-inline line_kind classify(std::string_view line);
+line_kind classify(std::string_view line);
 
 /// Word n of line, counted from 0; empty when the line has fewer words. Words are the runs of
 /// non-blanks, so tabs and the line end belong to them.
@@ -37,56 +37,63 @@ void capture_name(std::string_view line, std::array<char, username_size>& name);
 /// skipped, then its leading digits; 0 without digits, tally_max when it is larger.
 std::size_t logoff_values(std::string_view line, std::span<tally> values);
 
-/// logoff_values for a session whose figures count, from the same pass over the line; 0 and
-/// no values for the sysop's own session at the board, whose word 3 begins with 's'.
+/// logoff_values for a session whose figures count; 0 and no values for the sysop's own
+/// session at the board, whose word 3 begins with 's'.
 std::size_t counted_logoff_values(std::string_view line, std::span<tally> values);
 
+// classify is defined here, so that the scan tells each line's kind without a call: a call for
+// each of a day's lines took 7 % more instructions for the whole run.
 namespace log_line_detail {
-// The characters that can begin an event code, and the error mark, which stands second on
-// its line. Most lines begin with neither code nor blank and are told by these alone, where
-// the scan reads them; the rest are told by their whole code.
-inline constexpr char connect_first = '@';
-inline constexpr char new_first = 'N';
-inline constexpr char error_mark = '!';
-inline constexpr char disconnect_second = '-';
-line_kind classify_by_code(std::string_view line);
+// Event codes, in the first word of a log line: two pairs, each a character and the same
+// character with one more.
+inline constexpr std::string_view connect = "@";
+inline constexpr std::string_view disconnect = "@-";
+inline constexpr std::string_view new_start = "N";
+inline constexpr std::string_view new_user = "N+";
+// Its first character, standing second on a line, marks an error line.
+inline constexpr std::string_view any_error = "!";
 
-// The first characters after which the kind needs the whole code: a blank (the code may
-// follow it) and the two that begin one. A table, so that the test is one lookup.
+// What a line whose word 0 is a code can begin with: a blank or a code's first character. A
+// line that begins with anything else is told by its second character alone, as most are.
 constexpr std::array<bool, 256> make_code_firsts() {
     std::array<bool, 256> set{};
-    for (char c : {' ', connect_first, new_first}) {
+    for (char c : {' ', connect[0], new_start[0]}) {
         set[static_cast<unsigned char>(c)] = true;
     }
     return set;
 }
 inline constexpr std::array<bool, 256> code_first = make_code_firsts();
-
-inline bool told_by_first_two(std::string_view line) {
-    return line.size() > 1 && !code_first[static_cast<unsigned char>(line[0])];
-}
 } // namespace log_line_detail
-
-/// True for a line that classify calls other from its first two characters alone, as it does
-/// most lines; the scan passes them over without asking for their kind.
-inline bool is_plain(std::string_view line) {
-    using namespace log_line_detail;
-    return told_by_first_two(line) && line[1] != error_mark;
-}
 
 inline line_kind classify(std::string_view line) {
     using namespace log_line_detail;
-    if (told_by_first_two(line)) {
-        return line[1] == error_mark ? line_kind::error : line_kind::other;
+    if (line.size() > 1 && !code_first[static_cast<unsigned char>(line[0])]) {
+        return line[1] == any_error[0] ? line_kind::error : line_kind::other;
     }
-    // A connect and a logoff line, one of each a call, as they stand at the start of a line.
-    if (line.size() > 2 && line[0] == connect_first) {
-        if (line[1] == ' ') {
+    std::size_t at = 0;
+    while (at < line.size() && line[at] == ' ') {
+        ++at;
+    }
+    // A code is a whole word: after its characters comes a blank or the line's end, which is
+    // read here as a blank.
+    auto byte = [&](std::size_t i) { return i < line.size() ? line[i] : ' '; };
+    const char first = byte(at);
+    const char second = byte(at + 1);
+    if (first == connect[0]) {
+        if (second == ' ') {
             return line_kind::connect;
         }
-        if (line[1] == disconnect_second && line[2] == ' ') {
+        if (second == disconnect[1] && byte(at + 2) == ' ') {
             return line_kind::logoff;
         }
+    } else if (first == new_start[0]) {
+        if (second == ' ') {
+            return line_kind::new_name;
+        }
+        if (second == new_user[1] && byte(at + 2) == ' ') {
+            return line_kind::new_user;
+        }
     }
-    return classify_by_code(line);
+    // No code can put the mark second on its line, so at most one kind applies.
+    return line.size() > 1 && line[1] == any_error[0] ? line_kind::error : line_kind::other;
 }

@@ -1,0 +1,30 @@
+#pragma once
+// The daily run's entries: the scan of the daily log with a sink that appends each new-user
+// entry and each error-list entry to its file, on disk before the next line is read.
+
+#include "console.h"
+#include "tallies.h"
+#include "text_file.h"
+
+/// The error list, which every run appends to and none empties.
+inline constexpr const char* error_file = "error.asc";
+/// The bulletin that the new-user entries go to, between its title and its final section.
+inline constexpr const char* new_user_file = "newuser.asc";
+
+/// Where the daily run's entries go: the names of newuser.asc and error.asc in the board.
+struct entry_paths {
+    const char* new_users = new_user_file;
+    const char* errors = error_file;
+};
+
+/// How the daily run's entries fared: all written; some not (an entry file that would not
+/// open, or a new-user entry not written whole), and the run goes on; or an error-list entry
+/// not written whole, or the error list not flushed to the disk, and the run must stop there.
+enum class entries_status { written, missed, torn };
+
+/// The daily run's scan: scan_log with the progress marks on con, each new-user entry appended
+/// to its file and each error-list entry to its own, and the error list flushed to the disk at
+/// the end. Each failed open or write is reported on the console; once an error-list entry is
+/// torn no more entries are written.
+entries_status scan_daily_log(console& con, text_reader& log, run_tallies& t,
+                              const entry_paths& at = {});
