@@ -161,7 +161,10 @@ std::set<std::string> build_tree(std::string_view text) {
             break;
         case 'f':
             // A file under a file or a pipe cannot be made: the tree is what could be made.
-            (void)std::ofstream(path);
+            // Nothing is opened where an entry stands already, which may be a pipe.
+            if (!exists(path)) {
+                (void)std::ofstream(path);
+            }
             break;
         case 'p':
             (void)mkfifo(path.c_str(), 0600);
