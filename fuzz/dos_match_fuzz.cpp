@@ -229,12 +229,14 @@ std::string padded(const std::string& path, std::size_t limit) {
 
 void check_names(const std::set<std::string>& top) {
     std::vector<std::string> names;
+    names.reserve(top.size() * 3);
     for (const std::string& n : top) {
         names.push_back(n);
         names.push_back(swapped(n));
         names.push_back(n + "x");
     }
     std::vector<const char*> ptrs;
+    ptrs.reserve(names.size());
     for (const std::string& n : names) {
         ptrs.push_back(n.c_str());
     }

@@ -106,7 +106,7 @@ void check_spans(const history& h, const period_totals& p) {
                         "a bar a month");
             break;
         }
-        fuzz::check(s.days() == static_cast<std::uint64_t>(s.last - s.first + 1),
+        fuzz::check(s.days() == static_cast<std::uint64_t>(s.last - s.first) + 1,
                     "every day of a span counted once");
         read += s.days_read;
         calls += s.sums[col_calls];
