@@ -11,8 +11,6 @@
 #include "formats.h"
 #include "fuzz_util.h"
 #include "history.h"
-#include "output.h"
-#include "sys_file.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -93,20 +91,7 @@ std::string report(const chosen& c, bool page) {
     }
     const period_totals p = sum_period(h);
     const report_heading heading{"logs", c.board, true, {{24, 12, 1994}, 23, 59}, "1.2.0"};
-    const char* file = page ? "report.html" : "report.txt";
-    int fd = sys_open_write(file, false);
-    fuzz::check(fd >= 0, "the report's file opens");
-    {
-        report_output out(fd);
-        if (page) {
-            write_html(h, p, heading, out);
-        } else {
-            write_text(h, p, heading, out);
-        }
-        fuzz::check(out.flush(), "the report is written");
-    }
-    fuzz::check(sys_close(fd), "the report's file closes");
-    return fuzz::slurp(file);
+    return fuzz::written_report(h, p, heading, page);
 }
 
 // The page with each entity of the five characters read as an x.

@@ -1,5 +1,11 @@
 #include "fuzz_util.h"
 
+#include "columns.h"
+#include "formats.h"
+#include "history.h"
+#include "output.h"
+#include "sys_file.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +133,24 @@ void check(bool ok, const char* what) {
         (void)std::fprintf(stderr, "tarvick fuzz: invariant broken: %s\n", what);
         std::abort();
     }
+}
+
+std::string written_report(const history& h, const period_totals& p, const report_heading& heading,
+                           bool page) {
+    const char* file = page ? "report.html" : "report.txt";
+    int fd = sys_open_write(file, false);
+    check(fd >= 0, "the report's file opens");
+    {
+        report_output out(fd);
+        if (page) {
+            write_html(h, p, heading, out);
+        } else {
+            write_text(h, p, heading, out);
+        }
+        check(out.flush(), "the report is written");
+    }
+    check(sys_close(fd), "the report's file closes");
+    return slurp(file);
 }
 
 } // namespace fuzz

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+struct history;
+struct period_totals;
+struct report_heading;
+
 namespace fuzz {
 
 /// Makes a fresh directory under TMPDIR (or /dev/shm, or the system's temporary directory) the
@@ -31,6 +35,11 @@ std::string_view next_piece(std::string_view& rest, std::size_t limit);
 std::vector<std::string_view> split_pieces(std::string_view decoded, std::size_t limit);
 /// The text of a piece as the zero-terminated buffers see it: up to its first NUL.
 std::string_view c_text(std::string_view piece);
+
+/// The report of that history and period as its program writes it to a file in the scratch
+/// directory: the page when page is set, else the text.
+std::string written_report(const history& h, const period_totals& p, const report_heading& heading,
+                           bool page);
 
 /// Aborts with the message when the condition fails, so libFuzzer records the input.
 void check(bool ok, const char* what);

@@ -10,8 +10,6 @@
 #include "formats.h"
 #include "fuzz_util.h"
 #include "history.h"
-#include "output.h"
-#include "sys_file.h"
 
 #include <cstdint>
 #include <cstring>
@@ -118,20 +116,7 @@ void check_spans(const history& h, const period_totals& p) {
 
 std::string written(const history& h, const period_totals& p, bool page) {
     const report_heading heading{"logs", "Board", false, {{1, 1, 2000}, 0, 0}, "1.2.0"};
-    const char* file = page ? "report.html" : "report.txt";
-    int fd = sys_open_write(file, false);
-    fuzz::check(fd >= 0, "the report's file opens");
-    {
-        report_output out(fd);
-        if (page) {
-            write_html(h, p, heading, out);
-        } else {
-            write_text(h, p, heading, out);
-        }
-        fuzz::check(out.flush(), "the report is written");
-    }
-    fuzz::check(sys_close(fd), "the report's file closes");
-    return fuzz::slurp(file);
+    return fuzz::written_report(h, p, heading, page);
 }
 
 void check_text(std::string_view text, const history& h) {
