@@ -360,6 +360,52 @@ TEST(Report, NewUsersNamesOnlyWhenAsked) {
     }
 }
 
+// The speed words the chart has no row for, past the 32 that the table holds: a word that
+// comes once the table is full takes the place of the rarest and starts from its count, so the
+// word of seven calls here, the one it took over and six of its own, is kept and listed first
+// by the dry run and the report alike, while the words of one call come and go.
+TEST(Report, MostCommonSpeedWordPastTheTable) {
+    std::string log;
+    int word = 0;
+    auto calls_at = [&log](const std::string& speed) {
+        log += "@ 1 2 3 4 5 6 " + speed + " x\r\n";
+    };
+    for (; word < 40; ++word) {
+        calls_at("w" + std::to_string(word));
+    }
+    for (int i = 0; i < 6; ++i) {
+        calls_at("fast");
+        for (int k = 0; k < 5; ++k, ++word) {
+            calls_at("w" + std::to_string(word));
+        }
+    }
+    test::board board;
+    board.write_log(log);
+    const test::run_result check = board.run(TARVICK_BIN, {"--check"});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_NE(test::from_console(check.output)
+                  .find("Calls:          76, the speed chart shows 0 of them\n"
+                        "No chart row:   \"fast\" 7 calls\n                \"w"),
+              std::string::npos)
+        << check.output;
+    const std::vector<std::string> period = {"--logs", "logs", "--to", "1994-12-24", "--days", "1"};
+    std::vector<std::string> args = {"--text"};
+    args.insert(args.end(), period.begin(), period.end());
+    const test::run_result text = board.run(REPORT_BIN, args);
+    EXPECT_EQ(text.status, 0) << text.errors;
+    EXPECT_NE(text.output.find("\nMost common speed words the chart has no row for\n"
+                               "  \"fast\"  7 calls\n  \"w"),
+              std::string::npos)
+        << text.output;
+    args[0] = "--html";
+    const test::run_result page = board.run(REPORT_BIN, args);
+    EXPECT_EQ(page.status, 0) << page.errors;
+    EXPECT_NE(page.output.find("most common first:</p>\n<ul>\n<li>&quot;fast&quot;: 7 calls</li>\n"
+                               "<li>&quot;w"),
+              std::string::npos)
+        << page.output;
+}
+
 // The name of the log of a day, as the board writes it.
 std::string log_name_of(day_number day) {
     civil_date c = civil(day);
