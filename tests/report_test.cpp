@@ -406,6 +406,44 @@ TEST(Report, MostCommonSpeedWordPastTheTable) {
         << page.output;
 }
 
+// A control byte of a log, DEL among them, is shown as a caret and a letter wherever the text
+// of a log is shown: in a new user's name and in a speed word, in the text, on the page and by
+// the dry run. Nothing of a log drives a terminal.
+TEST(Report, ControlBytesOfALogShownAsCarets) {
+    test::board board;
+    board.write_log("N 01:05 1 Del\x7f"
+                    "Esc\x1b[m\r\nN+ 01:08\r\n@ 1 2 3 4 5 6 Sp\x7f\x1b x\r\n");
+    const struct {
+        const char* program;
+        std::vector<std::string> args;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {REPORT_BIN,
+         {"--text", "--names"},
+         {"\n  \"Sp^?^[\"  1 call\n", "\n  1994-12-24  Del^?Esc^[[m\n"}},
+        {REPORT_BIN,
+         {"--html", "--names"},
+         {"<li>&quot;Sp^?^[&quot;: 1 call</li>\n", "<li>1994-12-24: Del^?Esc^[[m</li>\n"}},
+        {TARVICK_BIN, {"--check"}, {"\nNo chart row:   \"Sp^?^[\" 1 call\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args = c.args;
+        if (c.program == std::string_view(REPORT_BIN)) {
+            args.insert(args.end(), {"--to", "1994-12-24", "--days", "1"});
+        }
+        const test::run_result r = board.run(c.program, args);
+        EXPECT_EQ(r.status, 0) << r.errors;
+        // The dry run speaks through the console, which on Windows ends its lines in CR LF.
+        const std::string output =
+            c.program == std::string_view(TARVICK_BIN) ? test::from_console(r.output) : r.output;
+        for (const std::string& text : c.shown) {
+            EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+        }
+        EXPECT_EQ(output.find_first_of("\x7f\x1b"), std::string::npos) << output;
+    }
+}
+
 // The name of the log of a day, as the board writes it.
 std::string log_name_of(day_number day) {
     civil_date c = civil(day);
