@@ -622,6 +622,44 @@ TEST(Report, TextFitsEightyColumns) {
     }
 }
 
+// Every row of figures of a text table is as wide as its heads, each figure right under its
+// head, also where a sum is wider than any figure of a day: a long period's totals.
+TEST(Report, TextColumnsLineUpUnderTheirHeads) {
+    test::scratch_dir root;
+    const std::string many = "600000000";
+    const std::string logoffs = "@- 0 0 " + many + " " + many + " " + many + " 0 " + many +
+                                "\r\n@- 0 0 0 0 0 0 0 " + many + " 7 " + many +
+                                " 7\r\n@ 1 2 3 4 5 6 2400bps x\r\n";
+    for (day_number day = *day_of(2025, 11, 1); day <= *day_of(2025, 12, 31); ++day) {
+        if (day % 9 != 0) {
+            test::write_file(root / "logs" / log_name_of(day), logoffs);
+        }
+    }
+    const test::run_result r = test::run_args(
+        root.path(), REPORT_BIN, {"--logs", "logs", "--from", "2025-11-01", "--to", "2025-12-31"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.output.find("\nTotal    "), std::string::npos) << r.output;
+    std::size_t tables = 0;
+    for (std::size_t at = 0, end; at < r.output.size(); at = end + 2) {
+        end = std::min(r.output.find("\n\n", at), r.output.size());
+        const std::vector<std::string> lines = split(r.output.substr(at, end - at), '\n');
+        if (lines.size() < 3 || !(lines[1].starts_with("Date ") || lines[1].starts_with("Month ") ||
+                                  lines[1].starts_with("Per weekday "))) {
+            continue;
+        }
+        ++tables;
+        for (const std::string& line : lines) {
+            if (line.ends_with("  no log") || line.ends_with("  unreadable")) {
+                continue;
+            }
+            EXPECT_EQ(text_columns(line), text_columns(lines[1])) << line << "\nunder\n"
+                                                                  << lines[0] << "\n"
+                                                                  << lines[1];
+        }
+    }
+    EXPECT_EQ(tables, 5U) << r.output;
+}
+
 struct failure_case {
     const char* what;
     std::vector<std::string> args;
