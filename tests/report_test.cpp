@@ -360,6 +360,36 @@ TEST(Report, NewUsersNamesOnlyWhenAsked) {
     }
 }
 
+// What program shows of the board's log of 1994-12-24 with args, its status 0: the report
+// of that day, or the dry run, whose console on Windows ends its lines in CR LF.
+std::string shown_of_the_day(const test::board& board, const char* program,
+                             std::vector<std::string> args) {
+    const bool report = program == std::string_view(REPORT_BIN);
+    if (report) {
+        args.insert(args.end(), {"--to", "1994-12-24", "--days", "1"});
+    }
+    const test::run_result r = board.run(program, args);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    return report ? r.output : test::from_console(r.output);
+}
+
+struct shown_case {
+    const char* program;
+    std::vector<std::string> args;
+    std::vector<std::string> shown; // each a part of what the program shows
+};
+
+void expect_shown(const test::board& board, const std::vector<shown_case>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const std::string output = shown_of_the_day(board, c.program, c.args);
+        for (const std::string& text : c.shown) {
+            EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+        }
+        EXPECT_EQ(output.find_first_of("\x7f\x1b"), std::string::npos) << output;
+    }
+}
+
 // The speed words the chart has no row for, past the 32 that the table holds: a word that
 // comes once the table is full takes the place of the rarest and starts from its count, so the
 // word of seven calls here, the one it took over and six of its own, is kept and listed first
@@ -381,29 +411,20 @@ TEST(Report, MostCommonSpeedWordPastTheTable) {
     }
     test::board board;
     board.write_log(log);
-    const test::run_result check = board.run(TARVICK_BIN, {"--check"});
-    EXPECT_EQ(check.status, 0);
-    EXPECT_NE(test::from_console(check.output)
-                  .find("Calls:          76, the speed chart shows 0 of them\n"
-                        "No chart row:   \"fast\" 7 calls\n                \"w"),
-              std::string::npos)
-        << check.output;
-    const std::vector<std::string> period = {"--logs", "logs", "--to", "1994-12-24", "--days", "1"};
-    std::vector<std::string> args = {"--text"};
-    args.insert(args.end(), period.begin(), period.end());
-    const test::run_result text = board.run(REPORT_BIN, args);
-    EXPECT_EQ(text.status, 0) << text.errors;
-    EXPECT_NE(text.output.find("\nMost common speed words the chart has no row for\n"
-                               "  \"fast\"  7 calls\n  \"w"),
-              std::string::npos)
-        << text.output;
-    args[0] = "--html";
-    const test::run_result page = board.run(REPORT_BIN, args);
-    EXPECT_EQ(page.status, 0) << page.errors;
-    EXPECT_NE(page.output.find("most common first:</p>\n<ul>\n<li>&quot;fast&quot;: 7 calls</li>\n"
-                               "<li>&quot;w"),
-              std::string::npos)
-        << page.output;
+    expect_shown(board, {
+                            {TARVICK_BIN,
+                             {"--check"},
+                             {"Calls:          76, the speed chart shows 0 of them\n"
+                              "No chart row:   \"fast\" 7 calls\n                \"w"}},
+                            {REPORT_BIN,
+                             {"--text"},
+                             {"\nMost common speed words the chart has no row for\n"
+                              "  \"fast\"  7 calls\n  \"w"}},
+                            {REPORT_BIN,
+                             {"--html"},
+                             {"most common first:</p>\n<ul>\n<li>&quot;fast&quot;: 7 "
+                              "calls</li>\n<li>&quot;w"}},
+                        });
 }
 
 // A control byte of a log, DEL among them, is shown as a caret and a letter wherever the text
@@ -413,35 +434,16 @@ TEST(Report, ControlBytesOfALogShownAsCarets) {
     test::board board;
     board.write_log("N 01:05 1 Del\x7f"
                     "Esc\x1b[m\r\nN+ 01:08\r\n@ 1 2 3 4 5 6 Sp\x7f\x1b x\r\n");
-    const struct {
-        const char* program;
-        std::vector<std::string> args;
-        std::vector<std::string> shown;
-    } cases[] = {
-        {REPORT_BIN,
-         {"--text", "--names"},
-         {"\n  \"Sp^?^[\"  1 call\n", "\n  1994-12-24  Del^?Esc^[[m\n"}},
-        {REPORT_BIN,
-         {"--html", "--names"},
-         {"<li>&quot;Sp^?^[&quot;: 1 call</li>\n", "<li>1994-12-24: Del^?Esc^[[m</li>\n"}},
-        {TARVICK_BIN, {"--check"}, {"\nNo chart row:   \"Sp^?^[\" 1 call\n"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[0]);
-        std::vector<std::string> args = c.args;
-        if (c.program == std::string_view(REPORT_BIN)) {
-            args.insert(args.end(), {"--to", "1994-12-24", "--days", "1"});
-        }
-        const test::run_result r = board.run(c.program, args);
-        EXPECT_EQ(r.status, 0) << r.errors;
-        // The dry run speaks through the console, which on Windows ends its lines in CR LF.
-        const std::string output =
-            c.program == std::string_view(TARVICK_BIN) ? test::from_console(r.output) : r.output;
-        for (const std::string& text : c.shown) {
-            EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
-        }
-        EXPECT_EQ(output.find_first_of("\x7f\x1b"), std::string::npos) << output;
-    }
+    expect_shown(board, {
+                            {REPORT_BIN,
+                             {"--text", "--names"},
+                             {"\n  \"Sp^?^[\"  1 call\n", "\n  1994-12-24  Del^?Esc^[[m\n"}},
+                            {REPORT_BIN,
+                             {"--html", "--names"},
+                             {"<li>&quot;Sp^?^[&quot;: 1 call</li>\n",
+                              "<li>1994-12-24: Del^?Esc^[[m</li>\n"}},
+                            {TARVICK_BIN, {"--check"}, {"\nNo chart row:   \"Sp^?^[\" 1 call\n"}},
+                        });
 }
 
 // The name of the log of a day, as the board writes it.
