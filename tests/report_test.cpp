@@ -361,16 +361,15 @@ TEST(Report, NewUsersNamesOnlyWhenAsked) {
 }
 
 // What program shows of the board's log of 1994-12-24 with args, its status 0: the report
-// of that day, or the dry run, whose console on Windows ends its lines in CR LF.
+// of that day, or the dry run.
 std::string shown_of_the_day(const test::board& board, const char* program,
                              std::vector<std::string> args) {
-    const bool report = program == std::string_view(REPORT_BIN);
-    if (report) {
+    if (program == std::string_view(REPORT_BIN)) {
         args.insert(args.end(), {"--to", "1994-12-24", "--days", "1"});
     }
     const test::run_result r = board.run(program, args);
     EXPECT_EQ(r.status, 0) << r.errors;
-    return report ? r.output : test::from_console(r.output);
+    return r.output;
 }
 
 struct shown_case {
