@@ -127,6 +127,8 @@ TEST(Driver, LogDirectoryTexts) {
         // Only the line end at its end leaves the text.
         {"a CR inside", "logs/\rx\r\n", "", "logs/\rx",
          check("logs/^Mx", no_directory, "logs/^Mx122494.log"), '-', false},
+        {"a DEL inside", "logs/\x7fx\r\n", "", "logs/\x7fx",
+         check("logs/^?x", no_directory, "logs/^?x122494.log"), '-', false},
     };
     // What a run with "logs/" leaves for each log; '-' has none.
     std::map<char, std::pair<test::run_result, std::map<std::string, std::string>>> want;

@@ -420,6 +420,51 @@ TEST(Night, CheckProbesAsTheRunOpens) {
     EXPECT_BYTES(before, test::tree_snapshot(dir.path()));
 }
 
+TEST(Night, NewUserEntryMissedDuringTheScan) {
+    // newuser.asc is a directory only while the scan meets the new user: the entry is lost,
+    // and though every other file of the night is whole, the status says so. The reader takes
+    // a piece of the pipe only once it has handled every line of the piece before: once it has
+    // taken the error line, it has met the new user.
+    const std::size_t error_line = day_log.find("x!y");
+    const std::size_t logoff = day_log.find("@-");
+    const std::vector<std::string> pieces = {day_log.substr(0, error_line),
+                                             day_log.substr(error_line, logoff - error_line),
+                                             day_log.substr(logoff)};
+    std::map<std::string, std::string> want = one_whole_run(day_log, true);
+    const std::string entry = "\x01n\x01"
+                              "c\xC3\xC4\x01h\xC4\xC4\x01n\x01h\xC4\xC4 \x01"
+                              "bJo Doe\r\n";
+    const std::size_t at = want["newuser.asc"].find(entry);
+    ASSERT_NE(at, std::string::npos);
+    want["newuser.asc"].erase(at, entry.size());
+    test::scratch_dir dir;
+    lay_out_board(dir.path(), day_log, true);
+    fs::remove(dir / "logs/122494.log");
+    ASSERT_TRUE(test::make_fifo(dir / "logs/122494.log"));
+    test::scratch_dir io;
+    long pid = test::start_program(dir.path(), TARVICK_BIN, {}, {.out = io / "console"});
+    ASSERT_GT(pid, 0);
+    // The run holds the log once it has made the bulletins.
+    EXPECT_TRUE(test::write_when_drained(dir / "logs/122494.log", pieces, [&](std::size_t i) {
+        if (i == 0) {
+            fs::rename(dir / "newuser.asc", io / "newuser.asc");
+            fs::create_directory(dir / "newuser.asc");
+        } else if (i == 2) {
+            fs::remove(dir / "newuser.asc");
+            fs::rename(io / "newuser.asc", dir / "newuser.asc");
+        }
+    }));
+    EXPECT_EQ(test::wait_program_within(pid, std::chrono::seconds(10)), 1);
+    EXPECT_BYTES(std::string("logs/ERROR! opening newuser.asc\a\xFE"),
+                 test::read_file(io / "console"));
+    std::map<std::string, std::string> files = files_of(dir.path());
+    files["logs/122494.log"] = day_log; // the pipe, which delivered the log
+    EXPECT_EQ(listing(want), listing(files));
+    for (const auto& [name, bytes] : want) {
+        EXPECT_BYTES(bytes, files[name]) << name;
+    }
+}
+
 // Runs program with args in dir as the user nobody, with its console on out.
 long start_as_nobody(const fs::path& dir, const fs::path& program, const fs::path& out,
                      std::vector<std::string> args = {}) {

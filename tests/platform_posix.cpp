@@ -159,19 +159,23 @@ int open_fifo_writer(const std::filesystem::path& p) {
     return fd;
 }
 
-bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces) {
+bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces,
+                        const std::function<void(std::size_t)>& before) {
     int fd = open(p.c_str(), O_WRONLY);
     if (fd < 0) {
         return false;
     }
     bool ok = true;
-    for (const std::string& piece : pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
         // The reader has taken all that was written when the pipe holds nothing.
         int held = 1;
         while (ioctl(fd, FIONREAD, &held) == 0 && held > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ok = ok && write_all(fd, piece.data(), piece.size());
+        if (before) {
+            before(i);
+        }
+        ok = ok && write_all(fd, pieces[i].data(), pieces[i].size());
     }
     return close(fd) == 0 && ok;
 }

@@ -216,15 +216,20 @@ int open_fifo_writer(const std::filesystem::path& p) {
     return fd;
 }
 
-bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces) {
+bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces,
+                        const std::function<void(std::size_t)>& before) {
     int fd = open_fifo_writer(p);
     if (fd < 0) {
         return false;
     }
     HANDLE h = sys_handle(fd);
     bool ok = true;
-    for (const std::string& piece : pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (before) {
+            before(i);
+        }
         // The reader has taken all that was written when the flush returns.
+        const std::string& piece = pieces[i];
         DWORD done = 0;
         ok = ok && WriteFile(h, piece.data(), static_cast<DWORD>(piece.size()), &done, nullptr) &&
              done == piece.size() && FlushFileBuffers(h);

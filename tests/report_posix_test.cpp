@@ -201,4 +201,74 @@ TEST(PosixReport, DirectoryShownWithinEightyColumns) {
     }
 }
 
+// A log that opens but whose read fails, as a failing disk gives (here /proc/self/mem, whose
+// first page is never mapped), is as unreadable as one that cannot be opened: a day with a log
+// but without figures, named on standard error and by the report, and the status 1. The
+// averages are over the two days read, never over the days with a log.
+TEST(PosixReport, LogsThatCannotBeReadHaveNoFigures) {
+    test::scratch_dir root;
+    test::write_file(root / "logs/120126.log",
+                     "@ 1 2 3 4 5 6 2400bps x\r\n@ 1 2 3 4 5 6 2400bps x\r\n@- 0 0 10\r\n");
+    fs::create_directories(root / "logs");
+    fs::create_symlink("/proc/self/mem", root / "logs/120226.log");
+    fs::create_directory(root / "logs/120426.log");
+    test::write_file(root / "logs/120526.log",
+                     "@ 1 2 3 4 5 6 2400bps x\r\n@ 1 2 3 4 5 6 14400bps x\r\n"
+                     "@ 1 2 3 4 5 6 2400bps x\r\n@ 1 2 3 4 5 6 9600bps x\r\n@- 0 0 21\r\n");
+    const std::string errors = "tarvick-report: logs/120226.log: a read of it failed\n"
+                               "tarvick-report: logs/120426.log: cannot be opened: Is a "
+                               "directory\n";
+    auto run = [&](const char* form) {
+        const test::run_result r =
+            test::run_args(root.path(), REPORT_BIN,
+                           {form, "--logs", "logs", "--from", "2026-12-01", "--to", "2026-12-05"});
+        EXPECT_EQ(r.status, 1) << form;
+        EXPECT_BYTES(errors, r.errors);
+        return r.output;
+    };
+
+    const std::string csv = run("--csv");
+    const std::string empty(33, ',');
+    EXPECT_BYTES("2026-12-01,read,3,2,0,0,0,2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,10,0,0,0,0,0,0,"
+                 "0,0\r\n"
+                 "2026-12-02,unreadable" +
+                     empty + "\r\n2026-12-03,missing" + empty + "\r\n2026-12-04,unreadable" +
+                     empty +
+                     "\r\n2026-12-05,read,5,4,0,0,0,2,0,0,1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,21,0,"
+                     "0,0,0,0,0,0,0\r\n",
+                 csv.substr(csv.find('\n') + 1));
+
+    const std::string text = run("--text");
+    EXPECT_BYTES("Board history: 2026-12-01 to 2026-12-05\n"
+                 "Log directory: logs\n"
+                 "5 days, 4 with a log, unreadable: 2\n"
+                 "Not read: logs/120226.log: a read of it failed\n"
+                 "Not read: logs/120426.log: cannot be opened: Is a directory\n"
+                 "\n"
+                 "             Lines       No chart   New Error Minutes\n"
+                 "Date       as read Calls    speed users lines    used\n"
+                 "2026-12-01       3     2        0     0     0      10\n"
+                 "2026-12-02  unreadable\n"
+                 "2026-12-03  no log\n"
+                 "2026-12-04  unreadable\n"
+                 "2026-12-05       5     4        0     0     0      21\n"
+                 "Total            8     6        0     0     0      31\n"
+                 "Per day        4.0   3.0      0.0   0.0   0.0    15.5\n",
+                 text.substr(0, text.find("\n\n", text.find("Date ")) + 1));
+
+    const std::string page = run("--html");
+    for (const std::string shown : {
+             "<p>2026-12-01 to 2026-12-05: 5 days, 4 with a log, 2 of them unreadable.</p>\n"
+             "<p>6 calls, 3.0 a day; 0 new users; 31 minutes online;",
+             "<p class=\"note\">The log of 2026-12-02, 120226.log, a read of it failed: its day "
+             "counts as one without figures.</p>\n",
+             "<tr class=\"none\"><td>2026-12-02</td><td colspan=\"5\">log unreadable</td></tr>\n"
+             "<tr class=\"none\"><td>2026-12-03</td><td colspan=\"5\">no log</td></tr>\n"
+             "<tr class=\"none\"><td>2026-12-04</td><td colspan=\"5\">log unreadable</td></tr>\n",
+             "<tr class=\"average\"><td>Per day with a log</td><td>4.0</td><td>3.0</td>",
+         }) {
+        EXPECT_NE(page.find(shown), std::string::npos) << shown;
+    }
+}
+
 } // namespace

@@ -360,6 +360,91 @@ TEST(Report, NewUsersNamesOnlyWhenAsked) {
     }
 }
 
+// What program shows of the board's log of 1994-12-24 with args, its status 0: the report
+// of that day, or the dry run.
+std::string shown_of_the_day(const test::board& board, const char* program,
+                             std::vector<std::string> args) {
+    if (program == std::string_view(REPORT_BIN)) {
+        args.insert(args.end(), {"--to", "1994-12-24", "--days", "1"});
+    }
+    const test::run_result r = board.run(program, args);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    return r.output;
+}
+
+struct shown_case {
+    const char* program;
+    std::vector<std::string> args;
+    std::vector<std::string> shown; // each a part of what the program shows
+};
+
+void expect_shown(const test::board& board, const std::vector<shown_case>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const std::string output = shown_of_the_day(board, c.program, c.args);
+        for (const std::string& text : c.shown) {
+            EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+        }
+        EXPECT_EQ(output.find_first_of("\x7f\x1b"), std::string::npos) << output;
+    }
+}
+
+// The speed words the chart has no row for, past the 32 that the table holds: a word that
+// comes once the table is full takes the place of the rarest and starts from its count, so the
+// word of seven calls here, the one it took over and six of its own, is kept and listed first
+// by the dry run and the report alike, while the words of one call come and go.
+TEST(Report, MostCommonSpeedWordPastTheTable) {
+    std::string log;
+    int word = 0;
+    auto calls_at = [&log](const std::string& speed) {
+        log += "@ 1 2 3 4 5 6 " + speed + " x\r\n";
+    };
+    for (; word < 40; ++word) {
+        calls_at("w" + std::to_string(word));
+    }
+    for (int i = 0; i < 6; ++i) {
+        calls_at("fast");
+        for (int k = 0; k < 5; ++k, ++word) {
+            calls_at("w" + std::to_string(word));
+        }
+    }
+    test::board board;
+    board.write_log(log);
+    expect_shown(board, {
+                            {TARVICK_BIN,
+                             {"--check"},
+                             {"Calls:          76, the speed chart shows 0 of them\n"
+                              "No chart row:   \"fast\" 7 calls\n                \"w"}},
+                            {REPORT_BIN,
+                             {"--text"},
+                             {"\nMost common speed words the chart has no row for\n"
+                              "  \"fast\"  7 calls\n  \"w"}},
+                            {REPORT_BIN,
+                             {"--html"},
+                             {"most common first:</p>\n<ul>\n<li>&quot;fast&quot;: 7 "
+                              "calls</li>\n<li>&quot;w"}},
+                        });
+}
+
+// A control byte of a log, DEL among them, is shown as a caret and a letter wherever the text
+// of a log is shown: in a new user's name and in a speed word, in the text, on the page and by
+// the dry run. Nothing of a log drives a terminal.
+TEST(Report, ControlBytesOfALogShownAsCarets) {
+    test::board board;
+    board.write_log("N 01:05 1 Del\x7f"
+                    "Esc\x1b[m\r\nN+ 01:08\r\n@ 1 2 3 4 5 6 Sp\x7f\x1b x\r\n");
+    expect_shown(board, {
+                            {REPORT_BIN,
+                             {"--text", "--names"},
+                             {"\n  \"Sp^?^[\"  1 call\n", "\n  1994-12-24  Del^?Esc^[[m\n"}},
+                            {REPORT_BIN,
+                             {"--html", "--names"},
+                             {"<li>&quot;Sp^?^[&quot;: 1 call</li>\n",
+                              "<li>1994-12-24: Del^?Esc^[[m</li>\n"}},
+                            {TARVICK_BIN, {"--check"}, {"\nNo chart row:   \"Sp^?^[\" 1 call\n"}},
+                        });
+}
+
 // The name of the log of a day, as the board writes it.
 std::string log_name_of(day_number day) {
     civil_date c = civil(day);
@@ -536,6 +621,44 @@ TEST(Report, TextFitsEightyColumns) {
             EXPECT_LE(text_columns(line), 80U) << line;
         }
     }
+}
+
+// Every row of figures of a text table is as wide as its heads, each figure right under its
+// head, also where a sum is wider than any figure of a day: a long period's totals.
+TEST(Report, TextColumnsLineUpUnderTheirHeads) {
+    test::scratch_dir root;
+    const std::string many = "600000000";
+    const std::string logoffs = "@- 0 0 " + many + " " + many + " " + many + " 0 " + many +
+                                "\r\n@- 0 0 0 0 0 0 0 " + many + " 7 " + many +
+                                " 7\r\n@ 1 2 3 4 5 6 2400bps x\r\n";
+    for (day_number day = *day_of(2025, 11, 1); day <= *day_of(2025, 12, 31); ++day) {
+        if (day % 9 != 0) {
+            test::write_file(root / "logs" / log_name_of(day), logoffs);
+        }
+    }
+    const test::run_result r = test::run_args(
+        root.path(), REPORT_BIN, {"--logs", "logs", "--from", "2025-11-01", "--to", "2025-12-31"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.output.find("\nTotal    "), std::string::npos) << r.output;
+    std::size_t tables = 0;
+    for (std::size_t at = 0, end; at < r.output.size(); at = end + 2) {
+        end = std::min(r.output.find("\n\n", at), r.output.size());
+        const std::vector<std::string> lines = split(r.output.substr(at, end - at), '\n');
+        if (lines.size() < 3 || !(lines[1].starts_with("Date ") || lines[1].starts_with("Month ") ||
+                                  lines[1].starts_with("Per weekday "))) {
+            continue;
+        }
+        ++tables;
+        for (const std::string& line : lines) {
+            if (line.ends_with("  no log") || line.ends_with("  unreadable")) {
+                continue;
+            }
+            EXPECT_EQ(text_columns(line), text_columns(lines[1])) << line << "\nunder\n"
+                                                                  << lines[0] << "\n"
+                                                                  << lines[1];
+        }
+    }
+    EXPECT_EQ(tables, 5U) << r.output;
 }
 
 struct failure_case {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -292,20 +293,35 @@ TEST(Scan, NulEndsTheLineText) {
     }
 }
 
+// An entry file that does not open loses its entries, each with its message, and the scan
+// says so, whichever of the two it is; the tallies count every line all the same.
 TEST(Scan, EntryFileThatCannotBeOpened) {
-    auto block = [](const test::scratch_dir& dir) {
-        fs::create_directory(dir / "newuser.asc");
-        fs::create_directory(dir / "error.asc");
+    const struct {
+        std::vector<const char*> blocked; // a directory stands in place of these
+        std::string console;
+    } cases[] = {
+        {{"newuser.asc"}, no_new_user + no_new_user + "\xFE"},
+        {{"error.asc"}, no_error_list + no_error_list + "\xFE"},
+        {{"newuser.asc", "error.asc"},
+         no_new_user + no_error_list + no_new_user + no_error_list + "\xFE"},
     };
-    scan_outcome r = scan_log(
-        "N 1 2 Ann\r\nN+ a\r\nx!y\r\nN+ b\r\na!b\r\n@- 5\r\n@ 1 2 3 4 5 6 300bps x\r\n", block);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.t.new_num, 2);
-    EXPECT_EQ(r.t.errors, 2);
-    EXPECT_EQ(r.t.logoff_stats[0], 5);
-    EXPECT_EQ(r.t.connect_rate[0], 1);
-    EXPECT_EQ(r.t.line_count, 8);
-    EXPECT_BYTES(no_new_user + no_error_list + no_new_user + no_error_list + "\xFE", r.console);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.console);
+        auto block = [&](const test::scratch_dir& dir) {
+            for (const char* name : c.blocked) {
+                fs::create_directory(dir / name);
+            }
+        };
+        scan_outcome r = scan_log(
+            "N 1 2 Ann\r\nN+ a\r\nx!y\r\nN+ b\r\na!b\r\n@- 5\r\n@ 1 2 3 4 5 6 300bps x\r\n", block);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.t.new_num, 2);
+        EXPECT_EQ(r.t.errors, 2);
+        EXPECT_EQ(r.t.logoff_stats[0], 5);
+        EXPECT_EQ(r.t.connect_rate[0], 1);
+        EXPECT_EQ(r.t.line_count, 8);
+        EXPECT_BYTES(c.console, r.console);
+    }
 }
 
 const std::string fixture_log = "@ 1 2 3 4 5 6 2400bps x\r\n"

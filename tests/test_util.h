@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -93,8 +94,10 @@ bool make_fifo(const std::filesystem::path& p);
 int open_fifo_writer(const std::filesystem::path& p);
 
 /// Opens the named pipe at p for writing and writes each piece once the reader has taken all
-/// that was written before it; false when an open or a write failed.
-bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces);
+/// that was written before it, calling before(i), when given, just before piece i is written;
+/// false when an open or a write failed.
+bool write_when_drained(const std::filesystem::path& p, const std::vector<std::string>& pieces,
+                        const std::function<void(std::size_t)>& before = {});
 /// Opens the named pipe at p for reading and writing at once, so that the open waits for no
 /// other side; -1 when that fails. The descriptor is one of sys_file.h.
 int open_fifo_both_ends(const std::filesystem::path& p);
