@@ -328,9 +328,10 @@ TEST(Night, SetupOnAFullDisk) {
 
 TEST(Night, ConsoleWhoseReaderGoesAway) {
     // tarvick | head -c 1: the reader takes one byte and goes. The run writes every file, and
-    // says through its status that its console was lost.
+    // says through its status that its console was lost. A mark a line: far more than a pipe
+    // holds, so the run is still writing when the reader goes, however late it goes.
     std::string log;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 200000; ++i) {
         log += "@- 1 2 30 4 5 6 7 8 9 10\r\n";
     }
     log += day_log;
