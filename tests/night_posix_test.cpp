@@ -474,6 +474,26 @@ long start_as_nobody(const fs::path& dir, const fs::path& program, const fs::pat
     return test::start_program(dir, setpriv_bin, args, {.out = out});
 }
 
+// Lays out a board in top/board that the user nobody may read and write, every file of it,
+// with a copy of the program it may run at top/tarvick, wherever the build tree is; its daily
+// log a named pipe when asked. The board's directory's own mode is the test's to set.
+fs::path lay_out_board_for_nobody(const fs::path& top, bool piped_log = false) {
+    fs::permissions(top, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    fs::copy_file(TARVICK_BIN, top / "tarvick");
+    const fs::path board = top / "board";
+    fs::create_directory(board);
+    lay_out_board(board, day_log, true);
+    if (piped_log) {
+        fs::remove(board / "logs" / "122494.log");
+        EXPECT_TRUE(test::make_fifo(board / "logs" / "122494.log"));
+    }
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(board)) {
+        fs::permissions(e.path(), fs::perms::all);
+    }
+    return board;
+}
+
 TEST(Night, DirectoryThatCannotBeListed) {
     // A board's user may write and search the directory but not list it (mode 0333): the hold
     // still keeps a second run out, and the run does its night as anywhere else. (No name can
@@ -486,20 +506,8 @@ TEST(Night, DirectoryThatCannotBeListed) {
     }
     const std::map<std::string, std::string> want = one_whole_run(day_log, true);
     test::scratch_dir top;
-    fs::permissions(top.path(), fs::perms::owner_all | fs::perms::group_exec |
-                                    fs::perms::others_exec | fs::perms::group_read |
-                                    fs::perms::others_read);
-    // A copy of the program that the other user may run, wherever the build tree is.
+    const fs::path board = lay_out_board_for_nobody(top.path(), true);
     const fs::path program = top / "tarvick";
-    fs::copy_file(TARVICK_BIN, program);
-    const fs::path board = top / "board";
-    fs::create_directory(board);
-    lay_out_board(board, day_log, true);
-    fs::remove(board / "logs" / "122494.log");
-    ASSERT_TRUE(test::make_fifo(board / "logs" / "122494.log"));
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(board)) {
-        fs::permissions(e.path(), fs::perms::all);
-    }
     fs::permissions(board, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
                                fs::perms::group_exec | fs::perms::others_write |
                                fs::perms::others_exec);
@@ -535,17 +543,8 @@ TEST(Night, DirectoryThatTakesNoNewFile) {
         GTEST_SKIP() << "the emulator need not run as another user";
     }
     test::scratch_dir top;
-    fs::permissions(top.path(), fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
+    const fs::path board = lay_out_board_for_nobody(top.path());
     const fs::path program = top / "tarvick";
-    fs::copy_file(TARVICK_BIN, program);
-    const fs::path board = top / "board";
-    fs::create_directory(board);
-    lay_out_board(board, day_log, true);
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(board)) {
-        fs::permissions(e.path(), fs::perms::all);
-    }
     fs::permissions(board, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
     const std::string before = test::tree_snapshot(board);
