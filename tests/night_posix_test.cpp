@@ -481,7 +481,7 @@ fs::path lay_out_board_for_nobody(const fs::path& top, bool piped_log = false) {
     fs::permissions(top, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
     fs::copy_file(TARVICK_BIN, top / "tarvick");
-    const fs::path board = top / "board";
+    fs::path board = top / "board";
     fs::create_directory(board);
     lay_out_board(board, day_log, true);
     if (piped_log) {
