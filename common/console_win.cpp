@@ -53,7 +53,7 @@ void console::print_any(std::string_view bytes) {
             wide[n] = static_cast<wchar_t>(cp437_char16(static_cast<unsigned char>(bytes[n])));
         }
         if (!write_console(h, wide.data(), n)) {
-            out_.fail();
+            out_.fail(errno_of(GetLastError()));
         }
         bytes.remove_prefix(n);
     }
@@ -68,7 +68,7 @@ void console::clear_screen() {
     HANDLE h = sys_handle(out_.fd());
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(h, &info) == 0) {
-        out_.fail();
+        out_.fail(errno_of(GetLastError()));
         return;
     }
     DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
@@ -77,6 +77,6 @@ void console::clear_screen() {
     if (FillConsoleOutputCharacterW(h, L' ', cells, home, &done) == 0 ||
         FillConsoleOutputAttribute(h, info.wAttributes, cells, home, &done) == 0 ||
         SetConsoleCursorPosition(h, home) == 0) {
-        out_.fail();
+        out_.fail(errno_of(GetLastError()));
     }
 }

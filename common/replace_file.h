@@ -17,13 +17,22 @@
 /// The second name that a replacement writes under.
 enum class temporary_name {
     // tarvick.tmp, the board's own 8.3 name, since a DOS board may share the directory. One
-    // that a killed run left is simply replaced: a run holds the board's directory.
+    // that a killed run left is simply replaced: a run holds the board's directory. Where
+    // something stands under it that a run cannot replace (a directory), board_spare serves.
     board,
-    // <file>.<process id>-<n>.tmp, made afresh, so that two processes that write one file at
-    // once (two reports of one page) never share one, and one left by a killed process is
-    // passed over.
-    unique,
+    // <file>.part, one name for each file, so that the leftover of a killed process is
+    // replaced by the next; two processes that write one file at once (two reports of one
+    // page) take turns, the second waiting until the first has renamed its file.
+    page,
 };
+
+/// The board's second name, and the one that serves where the first is taken.
+inline constexpr const char* board_temporary = "tarvick.tmp";
+inline constexpr const char* board_spare = "tarvick.tm~";
+
+/// True when the board's second name beside path is taken by something a run cannot replace,
+/// a directory, so that replacements there write under board_spare.
+bool board_temporary_taken(const char* path);
 
 class file_replacement {
   public:

@@ -6,51 +6,33 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::string_view board_name = "tarvick.tmp";
-// Second names tried before a unique replacement gives up: each is passed over only when a
-// process of the same id, killed, left it.
-constexpr int unique_tries = 100;
-
 constexpr int create_flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
-// The board's second name beside target, in temp; false when it does not fit.
-bool board_name_beside(const char* target, path_room& temp) {
+// name beside target, in temp; false when it does not fit.
+bool name_beside(const char* target, std::string_view name, path_room& temp) {
     const char* slash = std::strrchr(target, '/');
     std::size_t keep = slash == nullptr ? 0 : static_cast<std::size_t>(slash - target) + 1;
-    if (keep + board_name.size() >= temp.size()) {
+    if (keep + name.size() >= temp.size()) {
         return false;
     }
     std::memcpy(temp.data(), target, keep);
-    board_name.copy(temp.data() + keep, board_name.size());
-    temp[keep + board_name.size()] = '\0';
+    name.copy(temp.data() + keep, name.size());
+    temp[keep + name.size()] = '\0';
     return true;
 }
 
-// Creates the board's second file afresh: one that a killed run left is removed first.
+// Creates the board's second file afresh: one that a killed run left is removed first, and
+// where something stands that cannot be removed (a directory), the spare name serves.
 int create_board_file(const char* target, path_room& temp) {
-    if (!board_name_beside(target, temp)) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    int fd = ::open(temp.data(), create_flags, 0666);
-    if (fd < 0 && errno == EEXIST && unlink(temp.data()) == 0) {
-        fd = ::open(temp.data(), create_flags, 0666);
-    }
-    return fd;
-}
-
-// Creates a second file of this process's own beside target, under the first of its names
-// that no other file has.
-int create_unique_file(const char* target, path_room& temp) {
-    for (int n = 0; n < unique_tries; ++n) {
-        int len = std::snprintf(temp.data(), temp.size(), "%s.%ld-%d.tmp", target,
-                                static_cast<long>(getpid()), n);
-        if (len < 0 || static_cast<std::size_t>(len) >= temp.size()) {
+    for (std::string_view name : {board_temporary, board_spare}) {
+        if (!name_beside(target, name, temp)) {
             errno = ENAMETOOLONG;
             return -1;
         }
@@ -58,8 +40,54 @@ int create_unique_file(const char* target, path_room& temp) {
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
+        if (unlink(temp.data()) == 0) {
+            return ::open(temp.data(), create_flags, 0666);
+        }
     }
-    return -1; // errno is EEXIST
+    return -1;
+}
+
+// Takes the page's second file, <target>.part, for this process: created when missing, and
+// locked, so that a second writer of the same page waits here until the first has renamed
+// its file over the page. A leftover of a killed process holds no lock and is emptied.
+int create_page_file(const char* target, path_room& temp) {
+    int len = std::snprintf(temp.data(), temp.size(), "%s.part", target);
+    if (len < 0 || static_cast<std::size_t>(len) >= temp.size()) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    for (;;) {
+        int fd = ::open(temp.data(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            return -1;
+        }
+        struct stat mine {};
+        if (fstat(fd, &mine) != 0 || !S_ISREG(mine.st_mode)) {
+            ::close(fd);
+            errno = not_a_file;
+            return -1;
+        }
+        int locked = 0;
+        while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        // A file system that cannot lock (some network ones) writes without taking turns.
+        if (locked != 0 && errno != ENOLCK && errno != EOPNOTSUPP) {
+            ::close(fd);
+            return -1;
+        }
+        // The name still leads to the file locked, unless the writer before has renamed it
+        // over the page meanwhile: then the name is taken afresh.
+        struct stat now {};
+        if (lstat(temp.data(), &now) == 0 && now.st_dev == mine.st_dev &&
+            now.st_ino == mine.st_ino) {
+            if (ftruncate(fd, 0) != 0) {
+                ::close(fd);
+                return -1;
+            }
+            return fd;
+        }
+        ::close(fd);
+    }
 }
 
 // Opens the character device at path for writing where it stands: -1 when it cannot be
@@ -79,6 +107,14 @@ int open_device(const char* path) {
 }
 
 } // namespace
+
+bool board_temporary_taken(const char* path) {
+    path_room target;
+    path_room temp;
+    struct stat st {};
+    return link_target(path, target) && name_beside(target.data(), board_temporary, temp) &&
+           lstat(temp.data(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 file_status file_replacement::open(const char* path, temporary_name name) {
     abandon();
@@ -106,7 +142,7 @@ file_status file_replacement::open(const char* path, temporary_name name) {
         return failed(file_status::open_failed, ELOOP);
     }
     fd_ = name == temporary_name::board ? create_board_file(target_.data(), temporary_)
-                                        : create_unique_file(target_.data(), temporary_);
+                                        : create_page_file(target_.data(), temporary_);
     if (fd_ < 0) {
         temporary_[0] = '\0';
         return failed(file_status::open_failed, errno);
@@ -124,17 +160,22 @@ file_status file_replacement::commit() {
     }
     const int written = fd_;
     fd_ = -1;
+    // Renamed while it is still open, and so still locked: a page's next writer takes its
+    // name only once it leads to a file of its own.
     int why = (in_place_ || fdatasync(written) == 0) ? 0 : errno;
+    if (why == 0 && !in_place_ && std::rename(temporary_.data(), target_.data()) != 0) {
+        why = errno;
+    }
+    const bool renamed = why == 0 && !in_place_;
     if (::close(written) != 0 && why == 0) {
         why = errno;
     }
-    if (why == 0 && !in_place_ && std::rename(temporary_.data(), target_.data()) != 0) {
-        why = errno;
+    if (renamed) {
+        temporary_[0] = '\0'; // the name is the target's now, not to be removed
     }
     if (why != 0) {
         return failed(file_status::io_failed, why);
     }
-    temporary_[0] = '\0';
     if (!in_place_ && !flush_directory_of(target_.data())) {
         return failed(file_status::io_failed, errno);
     }

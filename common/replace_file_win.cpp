@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
@@ -21,10 +20,10 @@
 
 namespace {
 
-constexpr std::wstring_view board_name = L"tarvick.tmp";
-// Second names tried before a unique replacement gives up: each is passed over only when a
-// process of the same id, killed, left it.
-constexpr int unique_tries = 100;
+// How long a page's second writer waits for the first to let go of the page's second file,
+// in tries and the pause between them.
+constexpr int page_tries = 1200;
+constexpr DWORD page_pause_ms = 50;
 
 static_assert(sizeof(wide_path) <= sizeof(path_room), "a wide name fits the room of a name");
 
@@ -45,61 +44,74 @@ std::size_t directory_length(const wide_path& path) {
     return last == std::wstring_view::npos ? 0 : last + 1;
 }
 
-// The board's second name beside target, in temp; false when it does not fit.
-bool board_name_beside(const wide_path& target, wide_path& temp) {
+// name, ASCII, beside target, in temp; false when it does not fit.
+bool name_beside(const wide_path& target, std::string_view name, wide_path& temp) {
     std::size_t keep = directory_length(target);
-    if (keep + board_name.size() >= temp.size()) {
+    if (keep + name.size() >= temp.size()) {
         return false;
     }
     std::wstring_view(target.data()).copy(temp.data(), keep);
-    board_name.copy(temp.data() + keep, board_name.size());
-    temp[keep + board_name.size()] = L'\0';
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        temp[keep + i] = static_cast<wchar_t>(name[i]);
+    }
+    temp[keep + name.size()] = L'\0';
     return true;
 }
 
-// The n-th name of this process's own beside target, in temp; false when it does not fit.
-bool unique_name_beside(const wide_path& target, int n, wide_path& temp) {
-    std::array<char, 48> tail{};
-    int len = std::snprintf(tail.data(), tail.size(), ".%lu-%d.tmp", GetCurrentProcessId(), n);
-    std::wstring_view t = target.data();
-    if (len < 0 || t.size() + static_cast<std::size_t>(len) >= temp.size()) {
-        return false;
-    }
-    t.copy(temp.data(), t.size());
-    for (int i = 0; i <= len; ++i) {
-        temp[t.size() + static_cast<std::size_t>(i)] = static_cast<wchar_t>(tail[i]);
-    }
-    return true;
+bool is_directory(const wide_path& path) {
+    DWORD attributes = GetFileAttributesW(path.data());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Creates the board's second file afresh, over one that a killed run left.
+// Creates the board's second file afresh, over one that a killed run left; where a directory
+// stands under the name, the spare name serves.
 HANDLE create_board_file(const wide_path& target, wide_path& temp) {
-    if (!board_name_beside(target, temp)) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return INVALID_HANDLE_VALUE;
-    }
-    return CreateFileW(temp.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
-}
-
-// Creates a second file of this process's own beside target, under the first of its names
-// that no other file has.
-HANDLE create_unique_file(const wide_path& target, wide_path& temp) {
-    for (int n = 0; n < unique_tries; ++n) {
-        if (!unique_name_beside(target, n, temp)) {
+    for (std::string_view name : {board_temporary, board_spare}) {
+        if (!name_beside(target, name, temp)) {
             SetLastError(ERROR_FILENAME_EXCED_RANGE);
             return INVALID_HANDLE_VALUE;
         }
-        HANDLE h = CreateFileW(temp.data(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
+        HANDLE h = CreateFileW(temp.data(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || !is_directory(temp)) {
             return h;
         }
     }
     return INVALID_HANDLE_VALUE;
 }
 
+// Takes the page's second file, <target>.part, emptied: one that a killed process left is
+// taken over, and while another process writes it (it holds it without sharing), this one
+// waits its turn.
+HANDLE create_page_file(const wide_path& target, wide_path& temp) {
+    constexpr std::wstring_view part = L".part";
+    std::wstring_view t = target.data();
+    if (t.size() + part.size() >= temp.size()) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return INVALID_HANDLE_VALUE;
+    }
+    t.copy(temp.data(), t.size());
+    part.copy(temp.data() + t.size(), part.size());
+    temp[t.size() + part.size()] = L'\0';
+    for (int i = 0;; ++i) {
+        HANDLE h = CreateFileW(temp.data(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
+            i + 1 == page_tries) {
+            return h;
+        }
+        Sleep(page_pause_ms);
+    }
+}
+
 } // namespace
+
+bool board_temporary_taken(const char* path) {
+    wide_path wide{};
+    wide_path temp{};
+    return widen_path(path, wide) && name_beside(wide, board_temporary, temp) &&
+           is_directory(temp);
+}
 
 file_status file_replacement::open(const char* path, temporary_name name) {
     abandon();
@@ -109,8 +121,7 @@ file_status file_replacement::open(const char* path, temporary_name name) {
     if (!widen_path(path, wide)) {
         return failed(file_status::open_failed, ENAMETOOLONG);
     }
-    DWORD attributes = GetFileAttributesW(wide.data());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (is_directory(wide)) {
         return failed(file_status::open_failed, EISDIR);
     }
     // What stands there decides; whether it may be written, an open for writing tells, which
@@ -139,7 +150,7 @@ file_status file_replacement::open(const char* path, temporary_name name) {
     }
     wide_path temp{};
     HANDLE out = name == temporary_name::board ? create_board_file(target, temp)
-                                               : create_unique_file(target, temp);
+                                               : create_page_file(target, temp);
     if (out == INVALID_HANDLE_VALUE) {
         return failed(file_status::open_failed, errno_of(GetLastError()));
     }
@@ -155,19 +166,24 @@ file_status file_replacement::commit() {
     }
     const int written = fd_;
     fd_ = -1;
+    // Renamed while it is still open, which it shares for deletion alone: a page's next
+    // writer cannot take its name until the name leads to no file of this one.
     DWORD why = 0;
     if (!in_place_ && FlushFileBuffers(sys_handle(written)) == 0) {
         why = GetLastError();
+    }
+    if (why == 0 && !in_place_ &&
+        MoveFileExW(stored(temporary_).data(), stored(target_).data(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        why = GetLastError();
+    }
+    if (why == 0) {
+        temporary_.fill('\0'); // the name is the target's now, not to be removed
     }
     const bool closed = _close(written) == 0;
     if (why != 0 || !closed) {
         return failed(file_status::io_failed, why != 0 ? errno_of(why) : EIO);
     }
-    if (!in_place_ && MoveFileExW(stored(temporary_).data(), stored(target_).data(),
-                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-        return failed(file_status::io_failed, errno_of(GetLastError()));
-    }
-    temporary_.fill('\0');
     return file_status::ok;
 }
 

@@ -4,10 +4,12 @@
 // open lets other processes go on reading, writing and deleting the file. A name is found as
 // DOS finds it, whatever its case (dos_path.h), except where a function says it takes its name
 // as written. No open waits: a named pipe without its other side, a terminal or a modem line
-// in the place of a file of the board is refused, not waited for.
+// in the place of a file of the board is refused, not waited for. A call that fails leaves
+// its reason in errno, for the line that says why: an errno value, or not_a_file.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 /// How one file fared: a failed open is what the console reports, the rest only the exit status.
 enum class file_status { ok, open_failed, io_failed };
@@ -50,6 +52,17 @@ bool sys_flush_file(const char* path);
 /// Removes the file at path, taken as written, and flushes its removal to the disk; true when
 /// it is gone, or was never there.
 bool sys_remove(const char* path);
+/// Flushes the entries of the directory dir to the disk, so that a file created in it stays
+/// after a power cut on a file system that keeps no order of its own (FAT); true when done or
+/// where the system flushes no directory.
+bool sys_flush_directory(const char* dir);
+
+/// The reason why, an errno value or not_a_file, in words: what the system says, or that a
+/// named pipe, a device or a socket stands where a file was expected.
+inline const char* failure_reason(int why) {
+    return why == not_a_file ? "not a file: a run opens no pipe or device in its place"
+                             : std::strerror(why);
+}
 
 /// Lets a write that fails for a reason the system signals (a console whose reader has gone, a
 /// file past the size limit of the process) fail as any failed write does, instead of ending

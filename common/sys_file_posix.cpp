@@ -45,7 +45,7 @@ int settle(int fd, read_kind kind, bool devices) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !(is_kind(st, kind) || (devices && S_ISCHR(st.st_mode)))) {
         ::close(fd);
-        errno = EINVAL;
+        errno = not_a_file;
         return -1;
     }
     // O_NONBLOCK changes nothing for a regular file, so a file's open costs no call for it.
@@ -79,19 +79,13 @@ bool make_blocking(int fd) {
     return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-// A directory that cannot be opened for reading (write and search permission only) or whose
-// file system flushes no directory leaves the flush to the system.
 bool flush_directory_of(const char* path) {
     path_room dir;
     if (!directory_of(path, dir)) {
+        errno = ENAMETOOLONG;
         return false;
     }
-    int fd = ::open(dir.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == EACCES;
-    }
-    bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-    return (::close(fd) == 0) && ok;
+    return sys_flush_directory(dir.data());
 }
 
 bool directory_of(const char* path, path_room& dir) {
@@ -124,6 +118,9 @@ bool link_target(const char* path, path_room& target) {
         path_room link;
         ssize_t n = readlink(target.data(), link.data(), link.size() - 1);
         if (n <= 0) {
+            if (n == 0) {
+                errno = EIO; // a write that takes nothing and says nothing
+            }
             return false;
         }
         auto link_len = static_cast<std::size_t>(n);
@@ -185,6 +182,9 @@ bool write_all(int fd, const char* data, std::size_t size) {
             continue;
         }
         if (n <= 0) {
+            if (n == 0) {
+                errno = EIO; // a write that takes nothing and says nothing
+            }
             return false;
         }
         data += n;
@@ -194,7 +194,8 @@ bool write_all(int fd, const char* data, std::size_t size) {
 }
 
 bool sys_flush(int fd) {
-    // A device or a pipe has nothing on a disk to flush, and says so with EINVAL.
+    // A device or a pipe has nothing on a disk to flush, and says so with EINVAL; a read-only
+    // file system, which keeps no writes to flush, says EROFS.
     return fdatasync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
@@ -230,6 +231,23 @@ bool sys_remove(const char* path) {
         return errno == ENOENT;
     }
     return flush_directory_of(path);
+}
+
+bool sys_flush_directory(const char* dir) {
+    // A board's user may have write and search permission on its directory but not read (mode
+    // 0333), and a directory opens for reading only: the system then keeps its own order, as
+    // it does for a file system that flushes no directory (EINVAL) or takes no writes (EROFS).
+    int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == EACCES;
+    }
+    bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const int why = errno;
+    if (::close(fd) != 0) {
+        return false;
+    }
+    errno = why;
+    return ok;
 }
 
 void survive_failed_writes() {

@@ -24,11 +24,21 @@ bool of_kind(HANDLE h, read_kind kind, bool devices) {
            (type == FILE_TYPE_CHAR && devices);
 }
 
+// False, with the reason in errno.
+bool failed_with(DWORD error) {
+    errno = errno_of(error);
+    return false;
+}
+
 bool write_handle(HANDLE h, const char* data, std::size_t size) {
     while (size > 0) {
         DWORD piece = size < INT_MAX ? static_cast<DWORD>(size) : INT_MAX;
         DWORD done = 0;
-        if (WriteFile(h, data, piece, &done, nullptr) == 0 || done == 0) {
+        if (WriteFile(h, data, piece, &done, nullptr) == 0) {
+            return failed_with(GetLastError());
+        }
+        if (done == 0) {
+            errno = EIO; // a write that takes nothing and says nothing
             return false;
         }
         data += done;
@@ -39,15 +49,30 @@ bool write_handle(HANDLE h, const char* data, std::size_t size) {
 
 int descriptor(HANDLE h, int flags, read_kind kind, bool devices) {
     if (h == INVALID_HANDLE_VALUE) {
+        errno = errno_of(GetLastError());
         return -1;
     }
     if (!of_kind(h, kind, devices)) {
         CloseHandle(h);
+        errno = not_a_file;
         return -1;
     }
     int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), flags | _O_BINARY);
     if (fd < 0) {
         CloseHandle(h);
+        errno = EMFILE;
+    }
+    return fd;
+}
+
+// A directory refuses an open as a file with "access denied", as a file the user may not open
+// does: its attributes tell the two apart, for the reason a failure gives.
+int opened_or_why(int fd, const wide_path& wide) {
+    if (fd < 0 && errno == EACCES) {
+        DWORD attributes = GetFileAttributesW(wide.data());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            errno = EISDIR;
+        }
     }
     return fd;
 }
@@ -93,26 +118,31 @@ HANDLE sys_handle(int fd) {
 int sys_open_read(const char* path, read_kind kind) {
     wide_path wide{};
     if (!widen_path(path, wide)) {
+        errno = ENAMETOOLONG;
         return -1;
     }
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open, as with DOS.
-    return descriptor(CreateFileW(wide.data(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr),
-                      _O_RDONLY, kind, false);
+    return opened_or_why(descriptor(CreateFileW(wide.data(), GENERIC_READ, share_all, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                                    _O_RDONLY, kind, false),
+                         wide);
 }
 
 int sys_open_write(const char* path, bool append) {
     wide_path wide{};
     if (!widen_path(path, wide)) {
+        errno = ENAMETOOLONG;
         return -1;
     }
     // Append access alone makes the system put every write at the end of the file, wherever
     // another writer has left it.
     DWORD access = append ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE;
     DWORD how = append ? OPEN_ALWAYS : CREATE_ALWAYS;
-    return descriptor(
-        CreateFileW(wide.data(), access, share_all, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr),
-        append ? _O_WRONLY | _O_APPEND : _O_WRONLY, read_kind::file, true);
+    return opened_or_why(descriptor(CreateFileW(wide.data(), access, share_all, nullptr, how,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr),
+                                    append ? _O_WRONLY | _O_APPEND : _O_WRONLY, read_kind::file,
+                                    true),
+                         wide);
 }
 
 std::ptrdiff_t sys_read(int fd, char* data, std::size_t size) {
@@ -121,20 +151,33 @@ std::ptrdiff_t sys_read(int fd, char* data, std::size_t size) {
     DWORD got = 0;
     if (h == INVALID_HANDLE_VALUE || ReadFile(h, data, want, &got, nullptr) == 0) {
         // A pipe whose writer has gone is at its end, as on POSIX.
-        return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+        DWORD why = GetLastError();
+        if (why == ERROR_BROKEN_PIPE) {
+            return 0;
+        }
+        errno = errno_of(why);
+        return -1;
     }
     return static_cast<std::ptrdiff_t>(got);
 }
 
 bool write_all(int fd, const char* data, std::size_t size) {
     HANDLE h = sys_handle(fd);
-    return h != INVALID_HANDLE_VALUE && write_handle(h, data, size);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return false;
+    }
+    return write_handle(h, data, size);
 }
 
 bool sys_flush(int fd) {
     HANDLE h = sys_handle(fd);
-    return h != INVALID_HANDLE_VALUE &&
-           (GetFileType(h) != FILE_TYPE_DISK || FlushFileBuffers(h) != 0);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return false;
+    }
+    return GetFileType(h) != FILE_TYPE_DISK || FlushFileBuffers(h) != 0 ||
+           failed_with(GetLastError());
 }
 
 bool sys_close(int fd) {
@@ -162,6 +205,7 @@ HANDLE open_regular(const char* path, bool& missing) {
     if (h == INVALID_HANDLE_VALUE) {
         DWORD why = GetLastError();
         missing = why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND;
+        errno = errno_of(why);
         return h;
     }
     if (GetFileType(h) != FILE_TYPE_DISK) {
@@ -188,7 +232,8 @@ bool sys_cut(const char* path, std::uint64_t size) {
         ok = SetFilePointerEx(h, at, nullptr, FILE_BEGIN) != 0 && SetEndOfFile(h) != 0 &&
              FlushFileBuffers(h) != 0;
     }
-    return CloseHandle(h) != 0 && ok;
+    ok = ok || failed_with(GetLastError());
+    return (CloseHandle(h) != 0 || failed_with(GetLastError())) && ok;
 }
 
 bool sys_flush_file(const char* path) {
@@ -197,16 +242,38 @@ bool sys_flush_file(const char* path) {
     if (h == INVALID_HANDLE_VALUE) {
         return missing;
     }
-    bool ok = FlushFileBuffers(h) != 0;
-    return CloseHandle(h) != 0 && ok;
+    bool ok = FlushFileBuffers(h) != 0 || failed_with(GetLastError());
+    return (CloseHandle(h) != 0 || failed_with(GetLastError())) && ok;
 }
 
 bool sys_remove(const char* path) {
     wide_path wide{};
     if (!widen_path(path, wide)) {
+        errno = ENAMETOOLONG;
         return false;
     }
-    return DeleteFileW(wide.data()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (DeleteFileW(wide.data()) != 0) {
+        return true;
+    }
+    DWORD why = GetLastError();
+    return why == ERROR_FILE_NOT_FOUND || failed_with(why);
+}
+
+bool sys_flush_directory(const char* dir) {
+    // NTFS flushes a directory through a handle of it opened for writing; FAT and a share may
+    // refuse the handle or the flush, and then keep their own order, as on POSIX.
+    wide_path wide{};
+    if (!widen_path(dir, wide)) {
+        return true;
+    }
+    HANDLE h = CreateFileW(wide.data(), GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return true;
+    }
+    (void)FlushFileBuffers(h);
+    CloseHandle(h);
+    return true;
 }
 
 // A write to a pipe whose reader has gone fails on Windows, and no signal ends the process.

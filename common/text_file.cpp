@@ -5,11 +5,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace {
 
 constexpr char ctrl_z = 0x1A;
+
+// s, its reason given to why when asked for.
+file_status told(const text_writer& out, file_status s, int* why) {
+    if (why != nullptr) {
+        *why = s == file_status::ok ? 0 : out.error();
+    }
+    return s;
+}
 
 } // namespace
 
@@ -19,8 +28,10 @@ text_reader::~text_reader() {
 
 bool text_reader::open(const char* path, read_kind kind) {
     close();
+    error_ = 0;
     int fd = sys_open_read(path, kind);
     if (fd < 0) {
+        error_ = errno;
         return false;
     }
     fd_ = fd;
@@ -49,6 +60,7 @@ bool text_reader::fill(std::size_t want) {
         std::ptrdiff_t n = sys_read(fd_, block_.data() + len_, block_.size() - len_);
         if (n <= 0) {
             failed_ = n < 0;
+            error_ = failed_ ? errno : 0;
             done_ = true;
             break;
         }
@@ -88,9 +100,12 @@ bool text_reader::close() {
     if (fd_ < 0) {
         return true;
     }
-    bool ok = sys_close(fd_) && !failed_;
+    const bool closed = sys_close(fd_);
+    if (!closed && !failed_) {
+        error_ = errno;
+    }
     fd_ = -1;
-    return ok;
+    return closed && !failed_;
 }
 
 text_writer::~text_writer() {
@@ -100,7 +115,11 @@ text_writer::~text_writer() {
 bool text_writer::open(const char* path, mode m) {
     close();
     out_.start(sys_open_write(path, m == mode::append));
-    return out_.fd() >= 0;
+    if (out_.fd() < 0) {
+        out_.fail(errno);
+        return false;
+    }
+    return true;
 }
 
 void text_writer::repeat(char byte, std::size_t count) {
@@ -115,7 +134,7 @@ void text_writer::repeat(char byte, std::size_t count) {
 
 bool text_writer::sync() {
     if (out_.flush() && !sys_flush(out_.fd())) {
-        out_.fail();
+        out_.fail(errno);
     }
     return !out_.failed();
 }
@@ -125,8 +144,16 @@ bool text_writer::close() {
         return true;
     }
     bool ok = out_.flush();
-    ok = sys_close(out_.fd()) && ok;
+    if (!sys_close(out_.fd())) {
+        out_.fail(errno);
+        ok = false;
+    }
+    const int why = out_.error();
     out_.start(-1);
+    // The reason stays for error(); nothing more can be written.
+    if (!ok) {
+        out_.fail(why);
+    }
     return ok;
 }
 
@@ -134,26 +161,33 @@ file_status text_writer::replace(const char* path, std::string_view text) {
     close();
     file_replacement file;
     if (file.open(path, temporary_name::board) != file_status::ok) {
+        out_.fail(file.error());
         return file_status::open_failed;
     }
     out_.start(file.fd());
     write(text);
     const bool written = out_.flush();
+    const int why = out_.error();
     out_.start(-1);
     // Unless committed, the replacement removes its file as it goes: the old file stays.
-    return written ? file.commit() : file_status::io_failed;
+    const file_status s = written ? file.commit() : file_status::io_failed;
+    if (s != file_status::ok) {
+        out_.fail(written ? file.error() : why);
+    }
+    return s;
 }
 
-file_status write_text_file(const char* path, text_writer::mode m, std::string_view text) {
+file_status write_text_file(const char* path, text_writer::mode m, std::string_view text,
+                            int* why) {
     text_writer out;
     if (!out.open(path, m)) {
-        return file_status::open_failed;
+        return told(out, file_status::open_failed, why);
     }
     out.write(text);
-    return out.close() ? file_status::ok : file_status::io_failed;
+    return told(out, out.close() ? file_status::ok : file_status::io_failed, why);
 }
 
-file_status replace_text_file(const char* path, std::string_view text) {
+file_status replace_text_file(const char* path, std::string_view text, int* why) {
     text_writer out;
-    return out.replace(path, text);
+    return told(out, out.replace(path, text), why);
 }

@@ -45,6 +45,8 @@ class text_reader {
     bool may_hold_nul() const { return nul_; }
     /// Closes the file; false when a read or the close failed.
     bool close();
+    /// Why the open, a read or the close failed: an errno value, or not_a_file.
+    int error() const { return error_; }
 
   private:
     // Delivers lines as take_lines does for as long as take(line, nul) returns true.
@@ -63,6 +65,7 @@ class text_reader {
     bool done_ = false;   // end of file, Ctrl-Z or a failed read: nothing more comes
     bool failed_ = false; // a read failed
     bool nul_ = false;    // the buffered data holds a NUL byte
+    int error_ = 0;       // why the open or a read failed
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     // The line ends of the block are marked a 64-byte piece at a time, as far as marked_, and
@@ -162,12 +165,17 @@ class text_writer {
     /// Replaces the file at path, taken as written, whole with text, under the board's own
     /// second name (replace_file.h).
     file_status replace(const char* path, std::string_view text);
+    /// Why the open, the first write that failed, the flush or the close failed: an errno
+    /// value, or not_a_file.
+    int error() const { return out_.error(); }
 
   private:
     write_buffer<8192> out_;
 };
 
-/// Opens, writes and closes in one step: the common shape of every small output file.
-file_status write_text_file(const char* path, text_writer::mode m, std::string_view text);
-/// text_writer::replace in one step.
-file_status replace_text_file(const char* path, std::string_view text);
+/// Opens, writes and closes in one step: the common shape of every small output file. The
+/// reason of a failure goes to why, when given.
+file_status write_text_file(const char* path, text_writer::mode m, std::string_view text,
+                            int* why = nullptr);
+/// text_writer::replace in one step, the reason of a failure to why, when given.
+file_status replace_text_file(const char* path, std::string_view text, int* why = nullptr);

@@ -1,12 +1,13 @@
 #pragma once
 // Output on its way to a descriptor of sys_file.h, gathered in a fixed buffer so that many
 // small writes cost few system calls: the console, the text files and the report all write
-// through one. A failed write is remembered, and what comes after it is dropped, so that one
-// look at the end tells whether everything got out.
+// through one. A failed write is remembered with its reason, and what comes after it is
+// dropped, so that one look at the end tells whether everything got out, and why not.
 
 #include "sys_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -23,6 +24,7 @@ template <std::size_t Size> class write_buffer {
     void start(int fd) {
         fd_ = fd;
         failed_ = false;
+        error_ = 0;
         len_ = 0;
     }
     int fd() const { return fd_; }
@@ -59,19 +61,27 @@ template <std::size_t Size> class write_buffer {
     bool flush() {
         // After a failed write the rest is dropped: the status says the output is not whole.
         if (len_ > 0 && !failed_ && !write_all(fd_, buffer_.data(), len_)) {
-            failed_ = true;
+            fail(errno);
         }
         len_ = 0;
         return !failed_;
     }
     /// Counts a failure of the owner's own (a close, a flush to the disk, a console call) as a
-    /// failed write.
-    void fail() { failed_ = true; }
+    /// failed write, for the reason why (an errno value); the first failure's reason stays.
+    void fail(int why) {
+        if (!failed_) {
+            error_ = why;
+        }
+        failed_ = true;
+    }
     bool failed() const { return failed_; }
+    /// Why the first failure failed: an errno value, or not_a_file; 0 when nothing failed.
+    int error() const { return error_; }
 
   private:
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;
     std::size_t len_ = 0;
     // Left uninitialised on purpose: only the first len_ bytes are ever read, and zeroing a
     // buffer for every entry of the scan would cost more than writing the entry.

@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
     }
     file_replacement file;
     if (cmd.output &&
-        file.open(std::string(*cmd.output).c_str(), temporary_name::unique) != file_status::ok) {
+        file.open(std::string(*cmd.output).c_str(), temporary_name::page) != file_status::ok) {
         say_not_written(*cmd.output, file.error());
         return status_failed;
     }

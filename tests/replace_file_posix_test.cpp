@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -85,8 +88,7 @@ bool lay_out(const fs::path& dir, stand what) {
 
 // The name of the second file that a killed process left beside dir/page, for name.
 fs::path leftover_of(const fs::path& dir, temporary_name name) {
-    return name == temporary_name::board ? dir / "tarvick.tmp"
-                                         : dir / ("page." + std::to_string(getpid()) + "-0.tmp");
+    return name == temporary_name::board ? dir / "tarvick.tmp" : dir / "page.part";
 }
 
 // The files of dir that are neither the page nor what the case laid out.
@@ -120,9 +122,9 @@ TEST(Replacement, WhatStandsAtTheName) {
         {"a second file left", stand::leftover, file_status::ok, 0, "page"},
     };
     for (const auto& c : cases) {
-        for (temporary_name name : {temporary_name::board, temporary_name::unique}) {
+        for (temporary_name name : {temporary_name::board, temporary_name::page}) {
             SCOPED_TRACE(std::string(c.what) + (name == temporary_name::board ? ", the board's name"
-                                                                              : ", a unique name"));
+                                                                              : ", the page's name"));
             test::scratch_dir dir;
             ASSERT_TRUE(lay_out(dir.path(), c.at));
             const fs::path leftover = leftover_of(dir.path(), name);
@@ -155,10 +157,8 @@ TEST(Replacement, WhatStandsAtTheName) {
                 EXPECT_EQ(after.st_uid, before.st_uid);
                 EXPECT_EQ(after.st_gid, before.st_gid);
             }
-            // The board's own second name, left by a killed run, is taken over; a unique one,
-            // another process's, is passed over and stays.
-            const bool keeps_leftover = c.at == stand::leftover && name == temporary_name::unique;
-            EXPECT_EQ(fs::exists(leftover), keeps_leftover);
+            // A second file that a killed process left is taken over, and goes with the rename.
+            EXPECT_FALSE(fs::exists(leftover));
             EXPECT_EQ(strays(dir.path(), leftover), std::vector<std::string>{});
         }
     }
@@ -167,7 +167,7 @@ TEST(Replacement, WhatStandsAtTheName) {
 // Without a commit the old file stays, and so it does when the bytes never reach it: the
 // second file goes either way.
 TEST(Replacement, AbandonedLeavesTheOldFile) {
-    for (temporary_name name : {temporary_name::board, temporary_name::unique}) {
+    for (temporary_name name : {temporary_name::board, temporary_name::page}) {
         test::scratch_dir dir;
         test::write_file(dir / "page", old_bytes);
         {
@@ -180,21 +180,60 @@ TEST(Replacement, AbandonedLeavesTheOldFile) {
     }
 }
 
-// Two processes that write one page at once under unique names never share a second file:
-// each commit is whole, and the last one stands.
-TEST(Replacement, TwoAtOnceUnderUniqueNames) {
+// A directory where a second file would go: the board's second name gives way to its spare,
+// and the page's refuses, saying why, the page as it was.
+TEST(Replacement, DirectoryUnderTheSecondName) {
+    for (temporary_name name : {temporary_name::board, temporary_name::page}) {
+        SCOPED_TRACE(name == temporary_name::board ? "the board's name" : "the page's name");
+        test::scratch_dir dir;
+        test::write_file(dir / "page", old_bytes);
+        const fs::path second = leftover_of(dir.path(), name);
+        fs::create_directory(second);
+        EXPECT_EQ(board_temporary_taken((dir / "page").c_str()), name == temporary_name::board);
+        file_replacement r;
+        if (name == temporary_name::page) {
+            EXPECT_EQ(r.open((dir / "page").c_str(), name), file_status::open_failed);
+            EXPECT_EQ(r.error(), EISDIR);
+            EXPECT_BYTES(old_bytes, test::read_file(dir / "page"));
+            continue;
+        }
+        ASSERT_EQ(r.open((dir / "page").c_str(), name), file_status::ok);
+        ASSERT_TRUE(write_all(r.fd(), new_bytes.data(), new_bytes.size()));
+        ASSERT_EQ(r.commit(), file_status::ok) << std::strerror(r.error());
+        EXPECT_BYTES(new_bytes, test::read_file(dir / "page"));
+        EXPECT_TRUE(fs::is_directory(second));
+        EXPECT_FALSE(fs::exists(dir / board_spare));
+    }
+}
+
+// Two writers of one page at once take turns: the second waits until the first has renamed
+// its file over the page, so each commit is whole, and the last one stands.
+TEST(Replacement, TwoWritersOfOnePageTakeTurns) {
     test::scratch_dir dir;
     test::write_file(dir / "page", old_bytes);
     file_replacement first;
-    file_replacement second;
-    ASSERT_EQ(first.open((dir / "page").c_str(), temporary_name::unique), file_status::ok);
-    ASSERT_EQ(second.open((dir / "page").c_str(), temporary_name::unique), file_status::ok);
+    ASSERT_EQ(first.open((dir / "page").c_str(), temporary_name::page), file_status::ok);
     const std::string first_bytes(70000, 'a');
     ASSERT_TRUE(write_all(first.fd(), first_bytes.data(), first_bytes.size()));
-    ASSERT_TRUE(write_all(second.fd(), new_bytes.data(), new_bytes.size()));
+    std::atomic<bool> second_opened = false;
+    file_status second_status = file_status::io_failed;
+    std::thread second_writer([&] {
+        file_replacement second;
+        if (second.open((dir / "page").c_str(), temporary_name::page) != file_status::ok) {
+            return;
+        }
+        second_opened = true;
+        if (write_all(second.fd(), new_bytes.data(), new_bytes.size())) {
+            second_status = second.commit();
+        }
+    });
+    // The second writer waits for its turn as long as the first holds the page's second file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(second_opened);
     ASSERT_EQ(first.commit(), file_status::ok);
-    EXPECT_BYTES(first_bytes, test::read_file(dir / "page"));
-    ASSERT_EQ(second.commit(), file_status::ok);
+    second_writer.join();
+    EXPECT_TRUE(second_opened);
+    EXPECT_EQ(second_status, file_status::ok);
     EXPECT_BYTES(new_bytes, test::read_file(dir / "page"));
     EXPECT_EQ(strays(dir.path(), {}), std::vector<std::string>{});
 }
