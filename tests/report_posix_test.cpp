@@ -101,7 +101,8 @@ TEST(PosixReport, OutputReplacesThePageWhole) {
     EXPECT_EQ(fs::status(root / "web/page.html").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-    // What the directory saw: page.html written to only under another name, then renamed.
+    // What the directory saw: page.html written to only under another name, then renamed. Its
+    // close comes after the rename, which keeps a second writer of the page waiting till then.
     std::array<char, 65536> events{};
     std::vector<std::pair<std::string, std::uint32_t>> seen;
     for (ssize_t n; (n = read(watch, events.data(), events.size())) > 0;) {
@@ -115,7 +116,7 @@ TEST(PosixReport, OutputReplacesThePageWhole) {
     int renames = 0;
     for (const auto& [name, mask] : seen) {
         if (name == "page.html") {
-            EXPECT_EQ(mask & (IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE), 0U) << std::hex << mask;
+            EXPECT_EQ(mask & (IN_MODIFY | IN_CREATE), 0U) << std::hex << mask;
             renames += (mask & IN_MOVED_TO) != 0 ? 1 : 0;
         }
     }
