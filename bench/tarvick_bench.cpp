@@ -74,6 +74,8 @@ void bm_read_lines(benchmark::State& state, const bench_setup& s) {
 
 void bm_scan(benchmark::State& state, const bench_setup& s) {
     console con(s.null_fd);
+    run_reasons reasons;
+    const night_voice voice{con, reasons};
     while (state.KeepRunning()) {
         state.PauseTiming();
         remove_entry_files();
@@ -84,7 +86,7 @@ void bm_scan(benchmark::State& state, const bench_setup& s) {
             return;
         }
         run_tallies t;
-        benchmark::DoNotOptimize(scan_daily_log(con, log, t));
+        benchmark::DoNotOptimize(scan_daily_log(voice, log, t));
         log.close();
         benchmark::DoNotOptimize(t);
     }

@@ -22,7 +22,11 @@ class console {
         // without a call. An LF goes the whole way, since on Windows it becomes CR LF.
         if (bytes.size() == 1 && !terminal_ && bytes[0] != '\n') {
             out_.put(bytes[0]);
+            line_open_ = true;
             return;
+        }
+        if (!bytes.empty()) {
+            line_open_ = bytes.back() != '\n';
         }
         print_any(bytes);
     }
@@ -30,10 +34,17 @@ class console {
     void clear_screen();
     /// Writes what is buffered; false when any console write has failed.
     bool flush() { return out_.flush(); }
+    /// Why a console write failed: an errno value.
+    int error() const { return out_.error(); }
+    /// Whether the console is a terminal (a Windows console), which shows every print at once.
+    bool is_terminal() const { return terminal_; }
+    /// Whether what was printed last left its line open, the cursor not at a line's start.
+    bool line_open() const { return line_open_; }
 
   private:
     void print_any(std::string_view bytes);
 
     bool terminal_;
+    bool line_open_ = false;
     write_buffer<8192> out_;
 };

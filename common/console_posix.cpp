@@ -37,5 +37,6 @@ void console::clear_screen() {
     if (terminal_) {
         out_.put(clear_sequence);
         out_.flush();
+        line_open_ = false;
     }
 }

@@ -79,4 +79,5 @@ void console::clear_screen() {
         SetConsoleCursorPosition(h, home) == 0) {
         out_.fail(errno_of(GetLastError()));
     }
+    line_open_ = false;
 }

@@ -10,28 +10,30 @@
 namespace {
 
 constexpr std::string_view log = ".log";
-constexpr std::string_view config_open_failed = "ERROR! Opening tarvick.cfg\a";
-constexpr std::string_view date_open_failed = "ERROR! Opening Date File\a";
-constexpr std::string_view log_open_failed = "ERROR! opening log file\a";
-constexpr std::string_view date_create_failed = "ERROR! opening date.now\a";
-constexpr std::string_view date_write_failed = "ERROR! writing date.now\a";
 
 // Reads the first line of a control file, up to limit characters, into buf (size > limit).
 // The buffer keeps its old content when the file is empty.
 template <std::size_t N>
-file_status read_first_line(const char* path, std::array<char, N>& buf, std::size_t limit) {
+file_status read_first_line(const char* path, std::array<char, N>& buf, std::size_t limit,
+                            int* why) {
     static_assert(N > 0);
     text_reader in;
+    file_status s = file_status::ok;
     // A pipe or a device in a control file's place would hold the run up: only a file opens.
     if (!in.open(path, read_kind::file)) {
-        return file_status::open_failed;
+        s = file_status::open_failed;
+    } else {
+        limit = limit < N - 1 ? limit : N - 1;
+        std::size_t n = in.read_line(buf.data(), limit);
+        if (n > 0) {
+            buf[n] = '\0';
+        }
+        s = in.close() ? file_status::ok : file_status::io_failed;
     }
-    limit = limit < N - 1 ? limit : N - 1;
-    std::size_t n = in.read_line(buf.data(), limit);
-    if (n > 0) {
-        buf[n] = '\0';
+    if (why != nullptr) {
+        *why = s == file_status::ok ? 0 : in.error();
     }
-    return in.close() ? file_status::ok : file_status::io_failed;
+    return s;
 }
 
 // Appends text to the text in buf, as much of it as the buffer holds.
@@ -63,19 +65,22 @@ bool is_todays_log(const name_buffer& filename) {
 }
 
 file_status write_date_semaphore(const ddate& d, const char* path) {
-    name_buffer name = daily_log_name(d);
+    return write_date_file(daily_log_name(d), path);
+}
+
+file_status write_date_file(const name_buffer& name, const char* path, int* why) {
     std::array<char, log_name_len + 1> line{};
     std::memcpy(line.data(), name.data(), log_name_len);
     line[log_name_len] = '\n';
-    return replace_text_file(path, std::string_view(line.data(), line.size()));
+    return replace_text_file(path, std::string_view(line.data(), line.size()), why);
 }
 
 file_status write_log_directory(std::string_view directory, const char* path) {
     return replace_text_file(path, directory);
 }
 
-file_status load_log_directory(path_buffer& logfile, const char* path) {
-    file_status s = read_first_line(path, logfile, directory_max);
+file_status load_log_directory(path_buffer& logfile, const char* path, int* why) {
+    file_status s = read_first_line(path, logfile, directory_max, why);
     // vi, nano, echo and Notepad all end the line they save, and DOS's echo did too: that line
     // end is no part of the directory. The read stops at the first LF, which only CRs precede.
     std::size_t n = strnlen(logfile.data(), logfile.size() - 1);
@@ -85,8 +90,8 @@ file_status load_log_directory(path_buffer& logfile, const char* path) {
     return s;
 }
 
-file_status load_daily_log_name(name_buffer& filename, const char* path) {
-    return read_first_line(path, filename, log_name_len);
+file_status load_daily_log_name(name_buffer& filename, const char* path, int* why) {
+    return read_first_line(path, filename, log_name_len, why);
 }
 
 log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename) {
@@ -111,39 +116,4 @@ log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename) 
     append(logfile, std::string_view(&separator, 1));
     append(logfile, name);
     return log_join::separator;
-}
-
-file_status read_log_directory(console& con, path_buffer& logfile, const char* path) {
-    file_status s = load_log_directory(logfile, path);
-    if (s == file_status::open_failed) {
-        con.print(config_open_failed);
-    }
-    return s;
-}
-
-void report_daily_log_name(console& con, file_status s) {
-    if (s == file_status::open_failed) {
-        con.print(date_open_failed);
-    }
-}
-
-bool open_daily_log(console& con, path_buffer& logfile, const name_buffer& filename,
-                    text_reader& log) {
-    join_daily_log_path(logfile, filename);
-    if (!log.open(logfile.data())) {
-        con.print(log_open_failed);
-        return false;
-    }
-    return true;
-}
-
-file_status get_date(console& con, const char* path) {
-    con.clear_screen();
-    file_status s = write_date_semaphore(local_date(), path);
-    if (s == file_status::open_failed) {
-        con.print(date_create_failed);
-    } else if (s == file_status::io_failed) {
-        con.print(date_write_failed);
-    }
-    return s;
 }

@@ -3,7 +3,6 @@
 // log directory, date.now the name of the daily log the next run processes.
 
 #include "clock.h"
-#include "console.h"
 #include "text_file.h"
 
 #include <array>
@@ -33,17 +32,22 @@ bool is_todays_log(const name_buffer& filename);
 /// Replaces the date file at path, taken as written, whole with the daily-log name of d and a
 /// line end.
 file_status write_date_semaphore(const ddate& d, const char* path);
+/// Replaces the date file at path, taken as written, whole with name and a line end; the
+/// reason of a failure to why, when given.
+file_status write_date_file(const name_buffer& name, const char* path, int* why = nullptr);
 /// Replaces the configuration file at path, taken as written, whole with exactly the directory
 /// text, no line end.
 file_status write_log_directory(std::string_view directory, const char* path);
 
 /// Fills logfile with the directory text: up to 79 characters of the first line, without the
 /// CRs and LFs at its end. Leaves it as it was when the configuration file at path is missing
-/// or empty; says nothing on the console.
-file_status load_log_directory(path_buffer& logfile, const char* path = config_file);
+/// or empty; the reason of a failure to why, when given.
+file_status load_log_directory(path_buffer& logfile, const char* path = config_file,
+                               int* why = nullptr);
 /// Fills filename with the daily-log name (up to 10 characters) from the date file at path;
-/// says nothing on the console.
-file_status load_daily_log_name(name_buffer& filename, const char* path = date_file);
+/// the reason of a failure to why, when given.
+file_status load_daily_log_name(name_buffer& filename, const char* path = date_file,
+                                int* why = nullptr);
 
 /// How the daily-log name was joined to the directory text.
 enum class log_join {
@@ -58,15 +62,3 @@ enum class log_join {
 /// daily log's path. A text without its separator that names a directory gets one, unless the
 /// log joined directly exists. Says which join it made.
 log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename);
-
-/// load_log_directory, and a failed open reported on the console.
-file_status read_log_directory(console& con, path_buffer& logfile, const char* path);
-/// Reports on the console a date file that load_daily_log_name could not open.
-void report_daily_log_name(console& con, file_status s);
-/// Joins filename to logfile as join_daily_log_path does and opens that path; reports a failed
-/// open.
-bool open_daily_log(console& con, path_buffer& logfile, const name_buffer& filename,
-                    text_reader& log);
-/// Clears the screen and stores today's daily-log name in the date file at path, taken as
-/// written; reports a failed open or write.
-file_status get_date(console& con, const char* path);

@@ -5,6 +5,7 @@
 // is missing as written is looked for here, among the entries of its directory.
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -44,3 +45,6 @@ char path_separator();
 /// True when a file name joined to directory lands inside it: directory is empty (the current
 /// directory) or ends in a separator.
 bool ends_in_separator(std::string_view directory);
+/// The length of the directory part of path, up to and with its last separator: 0 for a name
+/// of the current directory.
+std::size_t directory_length(std::string_view path);

@@ -163,3 +163,8 @@ char path_separator() {
 bool ends_in_separator(std::string_view directory) {
     return directory.empty() || directory.back() == '/';
 }
+
+std::size_t directory_length(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}

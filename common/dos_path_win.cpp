@@ -33,3 +33,11 @@ bool ends_in_separator(std::string_view directory) {
     return directory.empty() || directory.back() == '\\' || directory.back() == '/' ||
            (directory.size() == 2 && directory.back() == ':');
 }
+
+std::size_t directory_length(std::string_view path) {
+    const std::size_t last = path.find_last_of("\\/");
+    if (last != std::string_view::npos) {
+        return last + 1;
+    }
+    return path.size() >= 2 && path[1] == ':' ? 2 : 0;
+}

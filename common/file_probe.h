@@ -3,6 +3,7 @@
 // file is created, emptied or touched by asking. Each finds its file as an open does, by its
 // DOS name (dos_path.h), and answers as the run's own open would.
 
+#include "dos_path.h"
 #include "sys_file.h"
 
 #include <cstdint>
@@ -17,6 +18,9 @@ int write_probe(const char* path);
 /// 0 when path could be replaced whole now (replace_file.h), otherwise as write_probe: a file
 /// also needs its directory to take the new file beside it.
 int replace_probe(const char* path);
+/// 0 when a new file could be made beside path, where its links lead, as a replacement of it
+/// makes one; otherwise the errno value that stops it, the directory that refuses it in dir.
+int beside_probe(const char* path, path_room& dir);
 /// True when path is a named pipe, which a dry run must not read: what it took from the pipe,
 /// the run would miss, and it would wait for a writer.
 bool is_named_pipe(const char* path);

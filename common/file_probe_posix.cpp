@@ -20,12 +20,8 @@ int may(const char* path, int what) {
 
 // Whether a new file can be made in the directory of path, after its links.
 int may_create_beside(const char* path) {
-    path_room target;
     path_room dir;
-    if (!link_target(path, target) || !directory_of(target.data(), dir)) {
-        return ENAMETOOLONG;
-    }
-    return may(dir.data(), W_OK | X_OK);
+    return beside_probe(path, dir);
 }
 
 // What a write open meets at path, which exists: 0, or why it fails.
@@ -37,6 +33,15 @@ int may_write(const char* path, const struct stat& st) {
 }
 
 } // namespace
+
+int beside_probe(const char* path, path_room& dir) {
+    path_room target;
+    if (!link_target(path, target) || !directory_of(target.data(), dir)) {
+        dir[0] = '\0';
+        return ENAMETOOLONG;
+    }
+    return may(dir.data(), W_OK | X_OK);
+}
 
 int read_probe(const char* path, read_kind kind) {
     path_room room;

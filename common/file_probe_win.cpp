@@ -97,6 +97,11 @@ int replace_probe(const char* path) {
     return write_probe(path);
 }
 
+int beside_probe(const char* /*path*/, path_room& dir) {
+    dir[0] = '\0';
+    return 0;
+}
+
 // Windows' named pipes all live under \\.\pipe\, and only an open can tell more of them.
 bool is_named_pipe(const char* path) {
     constexpr std::string_view pipes = "\\\\.\\pipe\\";

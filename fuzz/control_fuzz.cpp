@@ -7,7 +7,6 @@
 // none, names a directory and the two joined directly name nothing; and the daily log must open
 // exactly when the path, looked up as DOS looks names up, ignoring case, names a file.
 
-#include "console.h"
 #include "control.h"
 #include "dos_path.h"
 #include "fuzz_util.h"
@@ -118,38 +117,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string name = place(date_file, rest.substr(cfg_len), (flags & date_missing) != 0,
                              (flags & date_is_dir) != 0, log_name_len);
 
-    int null_fd = sys_open_write("console", false);
-    fuzz::check(null_fd >= 0, "the console file opens");
-    {
-        console con(null_fd);
-        path_buffer logfile{};
-        name_buffer filename{};
-        read_log_directory(con, logfile, config_file);
-        fuzz::check(terminated(logfile), "the directory text is zero-terminated");
-        fuzz::check(std::string_view(logfile.data()) == dir,
-                    "the directory text is what the file holds");
-        report_daily_log_name(con, load_daily_log_name(filename));
-        fuzz::check(terminated(filename), "the name is zero-terminated");
-        fuzz::check(std::string_view(filename.data()) == name, "the name is what the file holds");
+    path_buffer logfile{};
+    name_buffer filename{};
+    load_log_directory(logfile, config_file);
+    fuzz::check(terminated(logfile), "the directory text is zero-terminated");
+    fuzz::check(std::string_view(logfile.data()) == dir, "the directory text is what the file holds");
+    load_daily_log_name(filename);
+    fuzz::check(terminated(filename), "the name is zero-terminated");
+    fuzz::check(std::string_view(filename.data()) == name, "the name is what the file holds");
 
-        std::string joined = dir + name;
-        if (stays_inside(joined)) {
-            namespace fs = std::filesystem;
-            std::error_code ec;
-            if (!ends_in_separator(dir) && !fs::exists(dos_reference(joined), ec) &&
-                fs::is_directory(dos_reference(dir), ec)) {
-                joined = dir + path_separator() + name;
-            }
-            text_reader log;
-            bool opened = open_daily_log(con, logfile, filename, log);
-            fuzz::check(terminated(logfile), "the joined path is zero-terminated");
-            fuzz::check(std::string_view(logfile.data()) == joined,
-                        "the joined path is the directory text followed by the name");
-            fs::path found = dos_reference(joined);
-            bool regular = fs::exists(found, ec) && !fs::is_directory(found, ec);
-            fuzz::check(opened == regular, "the daily log opens when it is a file");
+    std::string joined = dir + name;
+    if (stays_inside(joined)) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (!ends_in_separator(dir) && !fs::exists(dos_reference(joined), ec) &&
+            fs::is_directory(dos_reference(dir), ec)) {
+            joined = dir + path_separator() + name;
         }
+        join_daily_log_path(logfile, filename);
+        text_reader log;
+        bool opened = log.open(logfile.data());
+        fuzz::check(terminated(logfile), "the joined path is zero-terminated");
+        fuzz::check(std::string_view(logfile.data()) == joined,
+                    "the joined path is the directory text followed by the name");
+        fs::path found = dos_reference(joined);
+        bool regular = fs::exists(found, ec) && !fs::is_directory(found, ec);
+        fuzz::check(opened == regular, "the daily log opens when it is a file");
     }
-    sys_close(null_fd);
     return 0;
 }

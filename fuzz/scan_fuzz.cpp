@@ -128,6 +128,9 @@ model run_model(std::string_view log, std::uint8_t flags) {
     constexpr std::string_view new_user_entry = "\x01n\x01"
                                                 "c\xC3\xC4\x01h\xC4\xC4\x01n\x01h\xC4\xC4 \x01"
                                                 "b";
+    // Once an error-list entry cannot be added, the night stops writing entries: it is done
+    // again by the next run, and no error line may be lost meanwhile.
+    bool stopped = false;
     while (!rest.empty()) {
         std::string_view line = fuzz::c_text(fuzz::next_piece(rest, 80));
         std::string_view code = word(line, 0);
@@ -142,15 +145,20 @@ model run_model(std::string_view log, std::uint8_t flags) {
             capture(line, m.t);
         } else if (code == "N+") {
             add(m.t.new_num, 1);
-            if ((flags & new_user_file_is_dir) != 0) {
+            if (stopped) {
+                // no more entries
+            } else if ((flags & new_user_file_is_dir) != 0) {
                 m.console += "ERROR! opening newuser.asc\a";
             } else {
                 m.new_users += std::string(new_user_entry) + m.t.username.data();
             }
         } else if (line.size() > 1 && line[1] == '!') {
             add(m.t.errors, 1);
-            if ((flags & error_list_is_dir) != 0) {
+            if (stopped) {
+                // no more entries
+            } else if ((flags & error_list_is_dir) != 0) {
                 m.console += "ERROR! opening allerror.asc\a";
+                stopped = true;
             } else {
                 m.errors += "\x01r\x01hLine # " + std::to_string(m.t.line_count) +
                             "\t\x01gError #" + std::to_string(m.t.errors) + "\n\x01" + "b" +
@@ -245,9 +253,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int fd = sys_open_write(console_path, false);
         fuzz::check(fd >= 0, "the console file opens");
         console con(fd);
+        run_reasons reasons;
         text_reader in;
         fuzz::check(in.open(log_path), "the log opens");
-        ok = scan_daily_log(con, in, t) == entries_status::written;
+        ok = scan_daily_log({con, reasons}, in, t) == entries_status::written;
         fuzz::check(in.close(), "the log closes");
         con.flush();
         sys_close(fd);

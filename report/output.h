@@ -3,6 +3,7 @@
 // every failed write remembered for the exit status (write_buffer.h). Its numbers as the sysop
 // reads them.
 
+#include "number_text.h"
 #include "write_buffer.h"
 
 #include <array>
@@ -38,23 +39,8 @@ class report_output {
     write_buffer<65536> out_;
 };
 
-/// The text of a number, kept by value: it reads as a string_view of its text, valid while it
-/// lives, so that a number can stand among the values of a line.
-class number_text {
-  public:
-    /// Appends text, which must fit, as the text of any number does.
-    number_text& operator+=(std::string_view text);
-    std::string_view view() const { return {text_.data(), len_}; }
-    operator std::string_view() const { return view(); } // NOLINT(*-explicit-*): a text
-
-  private:
-    std::array<char, 32> text_{};
-    std::size_t len_ = 0;
-};
 /// The units of kilobytes(), one 1,024 times the one before, each after its blank.
 inline constexpr std::array<std::string_view, 3> kilobyte_units = {" KB", " MB", " GB"};
-/// The decimal text of n.
-number_text decimal(std::uint64_t n);
 /// The text of n with a comma between its thousands: 1,234,567.
 number_text grouped(std::uint64_t n);
 /// The text of n tenths with one decimal, its thousands separated: 1,234.5.

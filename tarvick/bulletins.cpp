@@ -200,29 +200,30 @@ constexpr std::array<const bulletin*, 5> in_order = {&new_users, &speeds, &messa
 // write the body, which reaches the disk when durable asks for it; false when the open, a
 // write, the flush or the close failed, a failure after the open reported as b's write failure.
 template <typename Fill>
-bool write_bulletin(console& con, const char* path, text_writer::mode m, const bulletin& b,
+bool write_bulletin(const night_voice& v, const char* path, text_writer::mode m, const bulletin& b,
                     bool durable, Fill fill) {
     text_writer out;
     if (!out.open(path, m)) {
-        con.print(m == text_writer::mode::create ? b.create_failed : b.append_failed);
+        v.tell(m == text_writer::mode::create ? b.create_failed : b.append_failed, path,
+               cannot_write, out.error());
         return false;
     }
     fill(out);
     bool ok = !durable || out.sync();
     ok = out.close() && ok;
     if (!ok) {
-        con.print(b.write_failed);
+        v.tell(b.write_failed, path, cannot_write, out.error());
     }
     return ok;
 }
 
 } // namespace
 
-bool create_bulletins(console& con, const bulletin_paths& paths) {
+bool create_bulletins(const night_voice& v, const bulletin_paths& paths) {
     bool ok = true;
     for (std::size_t i = 0; i < in_order.size(); ++i) {
         const bulletin* b = in_order[i];
-        ok &= write_bulletin(con, paths[i], text_writer::mode::create, *b, false,
+        ok &= write_bulletin(v, paths[i], text_writer::mode::create, *b, false,
                              [b](text_writer& out) {
                                  out.write(b->title);
                                  out.write(header_mark);
@@ -231,7 +232,7 @@ bool create_bulletins(console& con, const bulletin_paths& paths) {
     return ok;
 }
 
-bool write_final_sections(console& con, const run_tallies& t, const bulletin_paths& paths) {
+bool write_final_sections(const night_voice& v, const run_tallies& t, const bulletin_paths& paths) {
     using section = void (*)(text_writer&, const run_tallies&);
     // Each bulletin is done once its final section is on the disk: the run counts as done
     // only after all of them are.
@@ -239,7 +240,7 @@ bool write_final_sections(console& con, const run_tallies& t, const bulletin_pat
                                              write_files, write_times};
     bool ok = true;
     for (std::size_t i = 0; i < in_order.size(); ++i) {
-        ok &= write_bulletin(con, paths[i], text_writer::mode::append, *in_order[i], true,
+        ok &= write_bulletin(v, paths[i], text_writer::mode::append, *in_order[i], true,
                              [&](text_writer& out) {
                                  sections[i](out, t);
                                  out.write(signature);

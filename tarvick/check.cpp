@@ -11,6 +11,9 @@
 #include "fill_in.h"
 #include "journal.h"
 #include "log_figures.h"
+#include "nights.h"
+#include "number_text.h"
+#include "replace_file.h"
 #include "text_file.h"
 
 #include <algorithm>
@@ -35,20 +38,6 @@ constexpr std::size_t words_shown = 10;
 
 // Pieces the size of a scan's reads, so that their count is the run's count of lines.
 constexpr std::size_t piece_max = 80;
-
-// A count as the dry run shows it, in decimal, for a value of a line.
-class number {
-  public:
-    explicit number(std::uint64_t n) {
-        auto r = std::to_chars(digits_.data(), digits_.data() + digits_.size(), n);
-        len_ = static_cast<std::size_t>(r.ptr - digits_.data());
-    }
-    operator std::string_view() const { return {digits_.data(), len_}; }
-
-  private:
-    std::array<char, 24> digits_{};
-    std::size_t len_ = 0;
-};
 
 // Prints text as it stands, a control character in its caret form (^M for CR), so that a
 // stray line end in tarvick.cfg shows and nothing of a log drives the terminal.
@@ -87,19 +76,33 @@ void say(console& con, std::string_view label, std::string_view text,
     con.print("\n");
 }
 
-// Why an open fails: as the system puts it, or that the run takes no such file.
-std::string_view reason(int why) {
-    return why == not_a_file ? "not a file: a run opens no pipe or device in its place"
-                             : std::string_view(std::strerror(why));
-}
-
 // Says that the file named label cannot be opened, and why when the probe could tell.
 void say_cannot_open(console& con, std::string_view label, int why) {
     if (why == 0) {
         say(con, label, "cannot be opened");
     } else {
-        say(con, label, "cannot be opened: {}", {reason(why)});
+        say(con, label, "cannot be opened: {}", {failure_reason(why)});
     }
+}
+
+// Says that the daily log at path cannot be opened, for why: where its directory is not there,
+// or cannot be searched, that is said, since the log itself then cannot be told.
+void say_log_unopened(console& con, const char* path, int why) {
+    const std::string_view p = path;
+    path_buffer dir{};
+    p.copy(dir.data(), std::min(directory_length(p), dir.size() - 1));
+    if (dir[0] != '\0' && why == ENOENT && read_probe(dir.data(), read_kind::file) != EISDIR) {
+        say(con, log_label, "cannot be opened: its directory \"{}\" is not there", {dir.data()});
+        return;
+    }
+    path_buffer inside = dir;
+    inside[std::strlen(inside.data())] = '.';
+    if (dir[0] != '\0' && why == EACCES && read_probe(inside.data(), read_kind::file) == EACCES) {
+        say(con, log_label, "cannot be opened: its directory \"{}\" cannot be searched: {}",
+            {dir.data(), failure_reason(why)});
+        return;
+    }
+    say_cannot_open(con, log_label, why);
 }
 
 // Says which name a run uses for path when it is not the name as written.
@@ -118,7 +121,7 @@ bool report_control_file(console& con, const char* name, file_status s, std::str
     if (s == file_status::open_failed) {
         const int why = read_probe(name, read_kind::file);
         if (why == ENOENT) {
-            say(con, name, "cannot be opened: {} ({})", {reason(why), writer});
+            say(con, name, "cannot be opened: {} ({})", {failure_reason(why), writer});
         } else {
             say_cannot_open(con, name, why);
         }
@@ -145,7 +148,7 @@ void report_tonight(console& con, const char* path) {
         charted += static_cast<std::uint64_t>(calls);
     }
     say(con, "Calls", "{}, the speed chart shows {} of them",
-        {number(static_cast<std::uint64_t>(t.connection)), number(charted)});
+        {decimal(static_cast<std::uint64_t>(t.connection)), decimal(charted)});
 
     std::array<const speed_words::entry*, words_shown> shown{};
     const std::size_t n = words.most_common(shown);
@@ -154,18 +157,18 @@ void report_tonight(console& con, const char* path) {
         const speed_word_view v = view_speed_word(shown[i]->text());
         const std::uint64_t calls = shown[i]->calls;
         if (v.missing) {
-            say(con, label, "{} {} call{}", {no_speed_word, number(calls), plural(calls)});
+            say(con, label, "{} {} call{}", {no_speed_word, decimal(calls), plural(calls)});
         } else {
             say(con, label, "\"{}\"{} {} call{}",
-                {v.word, v.last_word ? last_word_note : "", number(calls), plural(calls)});
+                {v.word, v.last_word ? last_word_note : "", decimal(calls), plural(calls)});
         }
     }
     if (const std::size_t more = words.all().size() - n; more > 0) {
-        say(con, "", "and {} more word{}", {number(more), plural(more)});
+        say(con, "", "and {} more word{}", {decimal(more), plural(more)});
     }
-    say(con, "Logoff lines", "{}", {number(extras.logoff_lines)});
-    say(con, "New users", "{}", {number(static_cast<std::uint64_t>(t.new_num))});
-    say(con, "Error lines", "{}", {number(static_cast<std::uint64_t>(t.errors))});
+    say(con, "Logoff lines", "{}", {decimal(extras.logoff_lines)});
+    say(con, "New users", "{}", {decimal(static_cast<std::uint64_t>(t.new_num))});
+    say(con, "Error lines", "{}", {decimal(static_cast<std::uint64_t>(t.errors))});
 }
 
 // Opens the daily log as the run does and counts its lines, up to a Ctrl-Z as the run reads
@@ -179,7 +182,7 @@ bool report_daily_log(console& con, const char* path) {
     }
     text_reader log;
     if (!log.open(path)) {
-        say_cannot_open(con, log_label, read_probe(path, read_kind::file_or_pipe));
+        say_log_unopened(con, path, read_probe(path, read_kind::file_or_pipe));
         return false;
     }
     std::uint64_t lines = 0;
@@ -198,10 +201,10 @@ bool report_daily_log(console& con, const char* path) {
     const std::uint64_t size = file_size(path).value_or(0);
     if (reads == lines) {
         say(con, log_label, "opens, {} byte{}, {} line{}",
-            {number(size), plural(size), number(lines), plural(lines)});
+            {decimal(size), plural(size), decimal(lines), plural(lines)});
     } else {
         say(con, log_label, "opens, {} byte{}, {} lines ({} as a run reads and numbers them)",
-            {number(size), plural(size), number(lines), number(reads)});
+            {decimal(size), plural(size), decimal(lines), decimal(reads)});
     }
     report_tonight(con, path);
     return true;
@@ -254,14 +257,30 @@ bool report_log_not_yet(console& con, const path_buffer& directory, log_join joi
 // How a run would write a file: appended to or created, or replaced whole.
 enum class write_kind { write, rewrite };
 
-// Says what a probe of the file named label for writing answered, why; true when it passed.
-bool say_writable(console& con, std::string_view label, int why, write_kind kind) {
-    const bool rewrite = kind == write_kind::rewrite;
+// Whether the directory of path is what refuses it, for kind, with a probe answering why:
+// when there is no file yet, or one that could be written but not replaced, a file of its own
+// must be made there. The directory goes to dir.
+bool directory_refuses(const char* path, int why, write_kind kind, path_room& dir) {
+    if (why == 0 || why == not_a_file || why == EISDIR || beside_probe(path, dir) == 0) {
+        return false;
+    }
+    return !file_size(path) || (kind == write_kind::rewrite && write_probe(path) == 0);
+}
+
+// Says what a probe of path for writing as kind answered, why; true when it passed.
+bool say_writable(console& con, const char* path, int why, write_kind kind) {
+    const std::string_view verb = kind == write_kind::rewrite ? "rewritten" : "written";
+    path_room dir;
     if (why == 0) {
-        say(con, label, rewrite ? "can be rewritten" : "can be written");
+        say(con, path, "can be {}", {verb});
+    } else if (!directory_refuses(path, why, kind, dir)) {
+        say(con, path, "cannot be {}: {}", {verb, failure_reason(why)});
+    } else if (std::strcmp(dir.data(), ".") == 0) {
+        say(con, path, "cannot be {}: the board's directory takes no new file: {}",
+            {verb, failure_reason(why)});
     } else {
-        say(con, label, rewrite ? "cannot be rewritten: {}" : "cannot be written: {}",
-            {reason(why)});
+        say(con, path, "cannot be {}: its directory \"{}\" takes no new file: {}",
+            {verb, dir.data(), failure_reason(why)});
     }
     return why == 0;
 }
@@ -274,19 +293,70 @@ bool report_writable(console& con, const char* path, write_kind kind) {
                         kind == write_kind::write ? write_probe(path) : replace_probe(path), kind);
 }
 
-// Says what the record of an unfinished night holds, s as a look for it found, silent when
-// there is none. False when the record stops every run.
-bool report_record(console& con, record_status s, const night_record& night) {
+// Says what the record of an unfinished night holds, s as a look for it found and why as it
+// said, silent when there is none. False when the record stops every run.
+bool report_record(console& con, record_status s, int why, const night_record& night) {
     if (s == record_status::none) {
         return true;
     }
     if (s == record_status::unreadable) {
-        say(con, journal_file, "no record a run can read: every run stops until it is removed");
+        if (why == 0) {
+            say(con, journal_file,
+                "no record a run can read: every run stops until it is removed");
+        } else {
+            say(con, journal_file, "cannot be read: {}: every run stops until it can be",
+                {failure_reason(why)});
+        }
         return false;
     }
-    say(con, journal_file, "a run did not finish: the next run does \"{}\" again",
-        {night.log.data()});
+    if (night.left == night_left::bulletins) {
+        say(con, journal_file, "the bulletins of \"{}\" are not whole: the next run rebuilds them",
+            {night.log.data()});
+    } else {
+        say(con, journal_file, "a run did not finish: the next run does \"{}\" again",
+            {night.log.data()});
+    }
     return true;
+}
+
+// Says what a run makes of date.now's name: nothing while it names today's log or a day after
+// today by this machine's clock, which fails. True unless the clock is behind.
+bool report_day(console& con, log_day when) {
+    if (when == log_day::today) {
+        say(con, log_label, "today's, still being written: a run now changes nothing");
+    } else if (when == log_day::after_today) {
+        say(con, log_label, "after today by this machine's clock: a run changes nothing and");
+        say(con, "", "fails until the clock is right");
+    }
+    return when != log_day::after_today;
+}
+
+// Says which logs a run reads when there are more than one, each its own night.
+void report_nights(console& con, const night_plan& plan) {
+    if (plan.count > 1) {
+        say(con, "Nights", "{} daily logs, \"{}\" to \"{}\", each read as its own night",
+            {decimal(plan.count), plan.logs[0].data(), plan.logs[plan.count - 1].data()});
+    }
+}
+
+// Points out blanks at the end of the log directory text, which a run keeps as part of it.
+void report_blanks(console& con, const path_buffer& directory) {
+    const std::string_view text = directory.data();
+    const std::size_t kept = text.find_last_not_of(' ');
+    const std::size_t blanks = text.size() - (kept == std::string_view::npos ? 0 : kept + 1);
+    if (blanks > 0) {
+        say(con, directory_label, "ends in {} blank{}, which a run keeps as part of it",
+            {decimal(blanks), plural(blanks)});
+    }
+}
+
+// Says when the board's second name is taken by a directory, and which name a run then writes
+// under; silent otherwise.
+void report_second_name(console& con) {
+    if (board_temporary_taken(date_file)) {
+        say(con, board_temporary, "a directory: a run writes its new files as \"{}\" instead",
+            {board_spare});
+    }
 }
 
 // Says when the record of a night could not be written, which stops a run before it begins;
@@ -315,34 +385,47 @@ bool check_board(console& con) {
     path_buffer logfile{};
     const file_status config = load_log_directory(logfile);
     const path_buffer directory = logfile;
-    name_buffer filename{};
-    const file_status date = load_daily_log_name(filename);
+    name_buffer named{};
+    const file_status date = load_daily_log_name(named);
     // The record of a night that did not finish, where a run looks for it: the run then does
-    // that night again, whatever date.now says.
+    // that night again, whatever date.now says, and goes on with the logs after it.
     const found_name record = own_name(journal_file);
     night_record night;
-    const record_status recorded = read_night_record(record, night);
+    int why = 0;
+    const record_status recorded = read_night_record(record, night, why);
     const bool redo = recorded == record_status::found;
-    if (redo) {
-        filename = night.log;
+    const name_buffer filename = redo ? night.log : named;
+    const day_number today = today_by_clock();
+    const log_day when = redo ? log_day::past : when_is(filename, today);
+    night_plan plan;
+    if (when == log_day::past) {
+        plan_nights(directory, filename, redo, today, plan);
+    } else {
+        plan.logs[plan.count++] = filename;
     }
-    const log_join join = join_daily_log_path(logfile, filename);
+    // The first log a run reads: date.now's, or where it has none, the next one there.
+    const name_buffer first = plan.logs[0];
+    const log_join join = join_daily_log_path(logfile, first);
 
     bool ok = report_control_file(con, config_file, config, "kestrin writes it");
     say(con, directory_label, directory[0] == '\0' ? "\"{}\" (the current directory)" : "\"{}\"",
         {directory.data()});
-    report_join(con, join, directory, filename);
+    report_blanks(con, directory);
+    report_join(con, join, directory, first);
 
     ok &= report_control_file(con, date_file, date, "kestrin writes the first one");
-    ok &= report_record(con, recorded, night);
+    ok &= report_record(con, recorded, why, night);
+    if (std::strcmp(first.data(), filename.data()) != 0) {
+        say(con, log_label, "\"{}\" is not there: a run begins with the next one there",
+            {filename.data()});
+    }
     say(con, log_label, "\"{}\"", {logfile.data()});
     const bool log_read = report_daily_log(con, logfile.data());
-    if (log_read && !redo && date == file_status::ok && is_todays_log(filename)) {
-        say(con, log_label, "today's, still being written: a run now changes nothing");
-    }
+    ok &= report_day(con, when);
     const bool log_pending =
-        !log_read && report_log_not_yet(con, directory, join, filename, logfile.data());
+        !log_read && report_log_not_yet(con, directory, join, first, logfile.data());
     ok &= log_read || log_pending;
+    report_nights(con, plan);
 
     for (const char* name : bulletin_files) {
         ok &= report_writable(con, name, write_kind::write);
@@ -350,6 +433,7 @@ bool check_board(console& con) {
     ok &= report_writable(con, error_file, write_kind::write);
     ok &= report_writable(con, date_file, write_kind::rewrite);
     ok &= report_record_writable(con, record);
+    report_second_name(con);
     ok &= report_other_run(con);
     if (!ok) {
         con.print("A run would not find everything it needs.\n");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
@@ -67,51 +68,55 @@ std::string_view fill(entry_buffer& out, std::string_view tmpl,
 }
 
 // Appends one entry to path with its own open and close, so it is on disk before the next
-// log line is read; a failed open or write is reported with its message.
-file_status append_entry(console& con, const char* path, const entry_messages& messages,
+// log line is read; a failed open or write is told with its message.
+file_status append_entry(const night_voice& v, const char* path, const entry_messages& messages,
                          std::string_view entry) {
-    file_status s = write_text_file(path, text_writer::mode::append, entry);
+    int why = 0;
+    file_status s = write_text_file(path, text_writer::mode::append, entry, &why);
     if (s != file_status::ok) {
-        con.print(s == file_status::open_failed ? messages.open_failed : messages.write_failed);
+        v.tell(s == file_status::open_failed ? messages.open_failed : messages.write_failed, path,
+               cannot_write, why);
     }
     return s;
 }
 
 // The daily run's sink: each entry appended to its file with its own open and close, and a
-// progress mark on the console for each logoff line. An error-list entry that is not written
-// whole ends the writing: the run stops after the scan, and the next run cuts the torn entry
-// away and does the night again.
+// progress mark on the console for each logoff line. An error-list entry that is not written,
+// whether its file would not open or the entry was torn, ends the writing: the run stops
+// after the scan, and the next run cuts what the night added away and does it again, so that
+// no error line of the night is lost.
 class entry_files final : public scan_sink {
   public:
-    entry_files(console& con, const entry_paths& at) : con_(con), at_(at) {}
+    entry_files(const night_voice& v, const entry_paths& at, entries_wanted wanted)
+        : v_(v), at_(at), errors_too_(wanted == entries_wanted::all) {}
 
     bool new_user(std::string_view name) override {
         if (torn_) {
             return false;
         }
         entry_buffer buf;
-        return append_entry(con_, at_.new_users, new_user_messages,
+        return append_entry(v_, at_.new_users, new_user_messages,
                             fill(buf, new_user_entry, {}, name)) == file_status::ok;
     }
     bool error_line(tally line_number, tally error_number, std::string_view line) override {
-        if (torn_) {
-            return false;
+        if (torn_ || !errors_too_) {
+            return !torn_;
         }
         entry_buffer buf;
-        file_status s = append_entry(con_, at_.errors, error_messages,
+        file_status s = append_entry(v_, at_.errors, error_messages,
                                      fill(buf, error_entry, {line_number, error_number}, line));
-        torn_ = s == file_status::io_failed;
+        torn_ = s != file_status::ok;
         appended_ = appended_ || s == file_status::ok;
         return s == file_status::ok;
     }
     void unknown_speed(std::string_view /*word*/) override {}
-    void logoff_line() override { con_.print(progress_mark); }
+    void logoff_line() override { v_.con.print(progress_mark); }
 
     // The scan's outcome, given whether every entry was kept; the error list, when this scan
     // added to it, is flushed to the disk first.
     entries_status finish(bool kept) {
         if (!torn_ && appended_ && !sys_flush_file(at_.errors)) {
-            con_.print(error_messages.write_failed);
+            v_.tell(error_messages.write_failed, at_.errors, cannot_write, errno);
             torn_ = true;
         }
         return torn_  ? entries_status::torn
@@ -120,17 +125,18 @@ class entry_files final : public scan_sink {
     }
 
   private:
-    console& con_;
+    const night_voice& v_;
     entry_paths at_;
+    bool errors_too_;
     bool torn_ = false;
     bool appended_ = false;
 };
 
 } // namespace
 
-entries_status scan_daily_log(console& con, text_reader& log, run_tallies& t,
-                              const entry_paths& at) {
-    entry_files sink(con, at);
+entries_status scan_daily_log(const night_voice& v, text_reader& log, run_tallies& t,
+                              const entry_paths& at, entries_wanted wanted) {
+    entry_files sink(v, at, wanted);
     bool kept = scan_log(log, t, sink);
     return sink.finish(kept);
 }

@@ -3,17 +3,21 @@
 
 #include "board.h"
 #include "board_hold.h"
-#include "bulletins.h"
 #include "check.h"
 #include "command_line.h"
 #include "console.h"
 #include "control.h"
-#include "entries.h"
+#include "fill_in.h"
 #include "journal.h"
+#include "night.h"
+#include "nights.h"
+#include "number_text.h"
+#include "reasons.h"
+#include "replace_file.h"
 #include "sys_file.h"
-#include "tallies.h"
-#include "text_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -49,36 +53,74 @@ constexpr std::string_view already_running =
     "ERROR! tarvick is already running in this directory\a";
 constexpr std::string_view log_of_today =
     "tarvick: the log of today is still being written; the bulletins of yesterday stand\n";
+constexpr std::string_view log_of_setup_day =
+    "tarvick: the log of today is still being written; the first night's run reads it\n";
+constexpr std::string_view config_open_failed = "ERROR! Opening tarvick.cfg\a";
+constexpr std::string_view date_open_failed = "ERROR! Opening Date File\a";
 constexpr std::string_view record_unreadable = "ERROR! reading tarvick.jnl\a";
-constexpr std::string_view record_open_failed = "ERROR! opening tarvick.jnl\a";
-constexpr std::string_view record_write_failed = "ERROR! writing tarvick.jnl\a";
-constexpr std::string_view record_remove_failed = "ERROR! removing tarvick.jnl\a";
-constexpr std::string_view cut_failed = "ERROR! cutting error.asc back\a";
+constexpr std::string_view console_name = "the console (standard output)";
+constexpr std::string_view caught_up = "tarvick: read {} daily logs, {} to {}; the bulletins are of {}\n";
 
-// Makes the night undoable before its first change: a night done again cuts error.asc back to
-// the size the unfinished run found; a new night records its log and that size, flushed to the
-// disk. False, the console told, when that fails, and the run must change nothing.
-bool begin_night(console& con, const board_files& board, night_record& night, bool again) {
-    if (again) {
-        if (!cut_error_list(board.errors, night.errors_size)) {
-            con.print(cut_failed);
-            return false;
-        }
-        return true;
-    }
-    night.errors_size = error_list_size(board.errors);
-    file_status s = write_night_record(board.journal.name.data(), night);
-    if (s != file_status::ok) {
-        con.print(s == file_status::open_failed ? record_open_failed : record_write_failed);
-    }
-    return s == file_status::ok;
+// The sysop's lines on standard error (reasons.h): what a failed run leaves, as its last line.
+constexpr std::string_view held = "another run holds this directory now; this run changed nothing";
+constexpr std::string_view record_no_record = "holds no record a run can read";
+constexpr std::string_view record_stops =
+    "nothing changed; every run stops until tarvick.jnl is removed: look at the end of "
+    "error.asc for the entries of the night it names first";
+constexpr std::string_view clock_behind =
+    "date.now names {}, a day after today ({}) by this machine's clock; nothing changed: with "
+    "the clock right, the next run reads it";
+constexpr std::string_view nothing_changed = "nothing changed; the next run reads {} first";
+constexpr std::string_view next_run_tries_again = "nothing changed; the next run tries again";
+constexpr std::string_view night_done = "the night of {} is done; the next run reads {} first";
+constexpr std::string_view night_empty =
+    "the night of {} is done, as a day without calls; the next run reads {} first";
+constexpr std::string_view night_bulletins =
+    "the night of {} is done but for its bulletins; the next run rebuilds them";
+constexpr std::string_view night_again = "the night of {} is not done; the next run does it again";
+
+// A control file's read that failed for why: true when it is taken as today, as a board that
+// was never set up, and the run goes on; false for a failure that may pass, which must stop
+// the run before it changes anything, so that the next run reads the day it missed.
+bool read_as_missing(file_status s, int why) {
+    return s == file_status::open_failed && (why == ENOENT || why == EISDIR || why == not_a_file);
 }
 
-// The run itself: the night that an unfinished run left, or else the one date.now names. Every
-// step goes on after a failed open, which only shows in the status; an entry or date.now that
-// is not written whole stops the run, its record kept, so that the next run does it again.
+std::string_view name_text(const name_buffer& name) {
+    return {name.data(), strnlen(name.data(), name.size() - 1)};
+}
+
+// Says on the console that date.now names today's log; in a board whose bulletins are not yet
+// there, the setup day's, that no bulletins stand yet.
+void say_log_of_today(console& con, const board_files& board) {
+    for (const found_name& b : board.bulletins) {
+        if (b.exists) {
+            con.print(log_of_today);
+            return;
+        }
+    }
+    con.print(log_of_setup_day);
+}
+
+// Says what the last night left, as a failed run's last line, and gives the exit status.
+int failed_run(console& con, run_reasons& reasons, std::string_view last,
+               std::initializer_list<std::string_view> values) {
+    if (!con.flush()) {
+        reasons.failed(console_name, cannot_write, con.error());
+    }
+    reasons.say(last, values);
+    (void)reasons.flush(con);
+    return 1;
+}
+
+// The run itself: the night that an unfinished run left, or else the one date.now names, and
+// every later one that has a log up to yesterday's. Every step goes on after a failed open,
+// which only shows in the status; what cannot be read now, an entry or date.now that is not
+// written whole stops the run, its record kept, so that the next run does it again.
 int daily_run() {
     console con;
+    run_reasons reasons;
+    const night_voice voice{con, reasons};
     survive_failed_writes();
     // A second run at the same time would empty the bulletins under the first and add every
     // error line to error.asc twice, so it stops before it opens a file. Where the system
@@ -86,76 +128,131 @@ int daily_run() {
     board_hold hold;
     if (hold.take(".") == hold_status::others) {
         con.print(already_running);
-        con.flush();
-        return 1;
+        return failed_run(con, reasons, held, {});
     }
     board_files board;
     find_board_files(board);
+    if (board_temporary_taken(board.date.name.data())) {
+        reasons.failed(board_temporary, "is a directory: tarvick.tm~ takes its place; remove it",
+                       0);
+    }
+
     night_record night;
-    record_status found = read_night_record(board.journal, night);
+    int why = 0;
+    const record_status found = read_night_record(board.journal, night, why);
     if (found == record_status::unreadable) {
         con.print(record_unreadable);
-        con.flush();
-        return 1;
+        if (why == 0) {
+            reasons.failed(journal_file, record_no_record, 0);
+        } else {
+            reasons.failed(journal_file, cannot_read, why);
+        }
+        return failed_run(con, reasons, record_stops, {});
     }
     const bool again = found == record_status::found;
-    file_status date_read = file_status::ok;
+    const day_number today = today_by_clock();
+    bool date_unopened = false;
     if (!again) {
-        date_read = load_daily_log_name(night.log, board.date.name.data());
-        // The board is still writing today's log: read now, the night would miss its end and
-        // the next night would read it again.
-        if (date_read == file_status::ok && is_todays_log(night.log)) {
-            con.print(log_of_today);
+        const file_status s = load_daily_log_name(night.log, board.date.name.data(), &why);
+        if (s != file_status::ok) {
+            reasons.failed(board.date.name.data(),
+                           s == file_status::open_failed ? cannot_open : cannot_read, why);
+            if (!read_as_missing(s, why)) {
+                if (s == file_status::open_failed) {
+                    con.print(date_open_failed);
+                }
+                return failed_run(con, reasons, next_run_tries_again, {});
+            }
+            // Its console message stands where a run has always shown it, after the bulletins.
+            date_unopened = true;
+        }
+        switch (when_is(night.log, today)) {
+        case log_day::past:
+            break;
+        case log_day::today:
+            // The board is still writing today's log: read now, the night would miss its end
+            // and the next night would read it again.
+            say_log_of_today(con, board);
             return con.flush() ? 0 : 1;
+        case log_day::after_today:
+            return failed_run(con, reasons, clock_behind,
+                              {name_text(night.log), name_text(daily_log_name(local_date()))});
         }
     }
-    bool ok = date_read == file_status::ok;
 
-    path_buffer logfile{};
-    ok &= read_log_directory(con, logfile, board.config.name.data()) == file_status::ok;
-    con.print(logfile.data());
-    if (!begin_night(con, board, night, again)) {
-        con.flush();
-        return 1;
-    }
-
-    const bulletin_paths bulletins = board.bulletin_names();
-    ok &= create_bulletins(con, bulletins);
-    report_daily_log_name(con, date_read);
-    run_tallies tallies;
-    entries_status entries = entries_status::written;
+    path_buffer directory{};
     {
-        text_reader log;
-        // Without a daily log the day counts as empty: the date still advances and the
-        // bulletins still get their final sections.
-        if (open_daily_log(con, logfile, night.log, log)) {
-            entries = scan_daily_log(con, log, tallies, {bulletins[0], board.errors.name.data()});
-            ok &= log.close();
-        } else {
-            ok = false;
+        const file_status s = load_log_directory(directory, board.config.name.data(), &why);
+        if (s != file_status::ok) {
+            if (s == file_status::open_failed) {
+                con.print(config_open_failed);
+            }
+            reasons.failed(board.config.name.data(),
+                           s == file_status::open_failed ? cannot_open : cannot_read, why);
+            if (!read_as_missing(s, why)) {
+                return failed_run(con, reasons, nothing_changed, {name_text(night.log)});
+            }
         }
     }
-    if (entries == entries_status::torn) {
-        con.flush();
-        return 1;
-    }
-    ok &= entries == entries_status::written;
 
-    file_status dated = get_date(con, board.date.name.data());
-    if (dated == file_status::io_failed) {
-        con.flush();
-        return 1;
+    night_plan plan;
+    plan_nights(directory, night.log, again, today, plan);
+    bool ok = !reasons.any();
+    std::size_t done = 0;
+    night_outcome last;
+    night_task task;
+    for (std::size_t i = 0; i < plan.count; ++i) {
+        task = night_task{};
+        task.record.log = plan.logs[i];
+        task.next = i + 1 < plan.count ? plan.logs[i + 1] : plan.after;
+        if (i == 0 && again) {
+            task.record = night;
+            task.again = true;
+            // Bulletins left by a night that later nights rebuild anyway: the next night's
+            // record takes the place of that night's.
+            if (night.left == night_left::bulletins && plan.count > 1) {
+                continue;
+            }
+        }
+        task.date_unopened = i == 0 && date_unopened;
+        last = do_night(voice, board, directory, task);
+        ok &= !last.failed;
+        if (last.end != night_end::done && last.end != night_end::bulletins) {
+            break;
+        }
+        ++done;
     }
-    ok &= write_final_sections(con, tallies, bulletins);
-    // The night is done once its record is gone. A date.now that could not be advanced keeps
-    // it, and the next run does this night again rather than add its entries twice.
-    if (dated == file_status::ok && !remove_night_record(board.journal.name.data())) {
-        con.print(record_remove_failed);
+    if (done > 1) {
+        const std::string_view first = name_text(plan.logs[0]);
+        const std::string_view final = name_text(task.record.log);
+        const number_text count = decimal(done);
+        fill_in(caught_up, {count, first, final, final},
+                [&con](std::string_view piece, bool /*value*/) { con.print(piece); });
+    }
+    if (!con.flush()) {
+        reasons.failed(console_name, cannot_write, con.error());
         ok = false;
     }
-    ok &= dated == file_status::ok;
-    ok &= con.flush();
-    return ok ? 0 : 1;
+    if (ok) {
+        return reasons.flush(con) ? 0 : 1;
+    }
+    const std::string_view log = name_text(task.record.log);
+    switch (last.end) {
+    case night_end::done:
+        reasons.say(last.empty ? night_empty : night_done, {log, name_text(task.next)});
+        break;
+    case night_end::bulletins:
+        reasons.say(night_bulletins, {log});
+        break;
+    case night_end::again:
+        reasons.say(night_again, {log});
+        break;
+    case night_end::untouched:
+        reasons.say(nothing_changed, {log});
+        break;
+    }
+    (void)reasons.flush(con);
+    return 1;
 }
 
 int dry_run() {

@@ -89,7 +89,7 @@ class captured_console {
     captured_console(const captured_console&) = delete;
     captured_console& operator=(const captured_console&) = delete;
 
-    console& con() { return con_; }
+    const night_voice& con() const { return voice_; }
     std::string text() {
         con_.flush();
         return test::read_file(io_ / "out");
@@ -99,6 +99,8 @@ class captured_console {
     test::scratch_dir io_;
     int fd_;
     console con_;
+    run_reasons reasons_;
+    night_voice voice_{con_, reasons_};
 };
 
 // One run of both operations in the current directory; the console must stay silent.

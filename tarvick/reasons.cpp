@@ -1,0 +1,119 @@
+#include "reasons.h"
+
+#include "caret.h"
+#include "fill_in.h"
+#include "sys_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view program = "tarvick: ";
+constexpr std::string_view night_of = "night of ";
+constexpr std::string_view too_many = "tarvick: more failures than these lines can hold\n";
+// Room that the failures leave for the lines said after them, the run's last line among them.
+constexpr std::size_t room_after_failures = 1536;
+
+// One line as it is made, cut short where it would not fit.
+class line_text {
+  public:
+    void put(std::string_view bytes) {
+        const std::size_t n = std::min(bytes.size(), text_.size() - len_);
+        bytes.copy(text_.data() + len_, n);
+        len_ += n;
+    }
+    // A name or a value from the board, its control characters in caret form, so that a stray
+    // CR or escape in a name is seen in the mail and never obeyed by a terminal.
+    void put_shown(std::string_view bytes) {
+        for (char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            put(is_control(b) ? caret_form(b) : std::string_view(&c, 1));
+        }
+    }
+    // text with each {} replaced by the next of values, shown as put_shown shows them.
+    void put_filled(std::string_view text, std::initializer_list<std::string_view> values) {
+        fill_in(text, values, [this](std::string_view piece, bool value) {
+            if (value) {
+                put_shown(piece);
+            } else {
+                put(piece);
+            }
+        });
+    }
+    std::string_view line() const { return {text_.data(), len_}; }
+
+  private:
+    std::array<char, 512> text_{};
+    std::size_t len_ = 0;
+};
+
+} // namespace
+
+void run_reasons::night(const name_buffer& log) {
+    night_ = log;
+}
+
+void run_reasons::failed(std::string_view file, std::string_view what, int why,
+                         std::initializer_list<std::string_view> values) {
+    line_text t;
+    t.put(program);
+    const std::string_view log(night_.data(), strnlen(night_.data(), night_.size() - 1));
+    if (!log.empty()) {
+        t.put(night_of);
+        t.put_shown(log);
+        t.put(": ");
+    }
+    t.put_shown(file);
+    t.put(" ");
+    t.put_filled(what, values);
+    if (why != 0) {
+        t.put(": ");
+        t.put(failure_reason(why));
+    }
+    t.put("\n");
+    add_line(t.line(), room_after_failures);
+}
+
+void run_reasons::say(std::string_view text, std::initializer_list<std::string_view> values) {
+    line_text t;
+    t.put(program);
+    t.put_filled(text, values);
+    t.put("\n");
+    add_line(t.line(), 0);
+}
+
+void run_reasons::add_line(std::string_view line, std::size_t reserve) {
+    // A new-user entry that fails fails for every new user of the night: once is enough.
+    const std::string_view said(text_.data(), len_);
+    for (std::size_t at = 0; at < said.size();) {
+        const std::size_t end = said.find('\n', at) + 1;
+        if (said.substr(at, end - at) == line) {
+            return;
+        }
+        at = end;
+    }
+    if (line.size() + reserve + too_many.size() > text_.size() - len_) {
+        overflowed_ = true;
+        return;
+    }
+    line.copy(text_.data() + len_, line.size());
+    len_ += line.size();
+}
+
+bool run_reasons::flush(const console& con) {
+    if (len_ == 0) {
+        return true;
+    }
+    console err(2);
+    // On one terminal with the console, the lines begin on a line of their own, below the
+    // screen the board expects.
+    if (con.is_terminal() && err.is_terminal() && con.line_open()) {
+        err.print("\n");
+    }
+    err.print(std::string_view(text_.data(), len_));
+    if (overflowed_) {
+        err.print(too_many);
+    }
+    return err.flush();
+}

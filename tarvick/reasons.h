@@ -1,0 +1,64 @@
+#pragma once
+// Why a run failed, in words, on standard error: one line for each failure, naming the night,
+// the file as the run opened it and the system's reason, then one last line that says whether
+// the night is done or what the next run does. The console stays the board's, byte for byte;
+// these lines are for the cron mail, the journal and the sysop at a terminal, where they come
+// after the screen the board expects.
+
+#include "console.h"
+#include "control.h"
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+
+/// What failed of a file, as the line says it.
+inline constexpr std::string_view cannot_open = "cannot be opened";
+inline constexpr std::string_view cannot_read = "cannot be read";
+inline constexpr std::string_view cannot_write = "cannot be written";
+inline constexpr std::string_view cannot_replace = "cannot be replaced";
+inline constexpr std::string_view cannot_remove = "cannot be removed";
+inline constexpr std::string_view cannot_cut = "cannot be cut back";
+
+/// The lines of one run, gathered as it goes and written at its end.
+class run_reasons {
+  public:
+    /// The lines that follow are of the night of log.
+    void night(const name_buffer& log);
+    /// One failure: file as the run opened it, what failed of it (each {} in it replaced by
+    /// the next of values), and why (an errno value, not_a_file, or 0 when the system gave no
+    /// reason). A line said once already is not said again.
+    void failed(std::string_view file, std::string_view what, int why,
+                std::initializer_list<std::string_view> values = {});
+    /// One line of its own, each {} in text replaced by the next of values.
+    void say(std::string_view text, std::initializer_list<std::string_view> values = {});
+    /// Whether any line was said.
+    bool any() const { return len_ > 0; }
+    /// Writes the lines on standard error, after what con shows on the same terminal; false
+    /// when standard error cannot take them.
+    bool flush(const console& con);
+
+  private:
+    void add_line(std::string_view line, std::size_t reserve);
+
+    name_buffer night_{};
+    std::array<char, 8192> text_{};
+    std::size_t len_ = 0;
+    bool overflowed_ = false;
+};
+
+/// Where a night tells of a failure: its console message, as the board's screen has always
+/// shown it, and its line in words.
+struct night_voice {
+    console& con;
+    run_reasons& reasons;
+
+    /// Prints message on the console, when there is one, and says that file's what failed,
+    /// why.
+    void tell(std::string_view message, std::string_view file, std::string_view what,
+              int why) const {
+        con.print(message);
+        reasons.failed(file, what, why);
+    }
+};
