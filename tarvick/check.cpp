@@ -261,7 +261,7 @@ enum class write_kind { write, rewrite };
 // when there is no file yet, or one that could be written but not replaced, a file of its own
 // must be made there. The directory goes to dir.
 bool directory_refuses(const char* path, int why, write_kind kind, path_room& dir) {
-    if (why == 0 || why == not_a_file || why == EISDIR || beside_probe(path, dir) == 0) {
+    if ((why != EACCES && why != EPERM && why != EROFS) || beside_probe(path, dir) != why) {
         return false;
     }
     return !file_size(path) || (kind == write_kind::rewrite && write_probe(path) == 0);
@@ -319,10 +319,11 @@ bool report_record(console& con, record_status s, int why, const night_record& n
     return true;
 }
 
-// Says what a run makes of date.now's name: nothing while it names today's log or a day after
-// today by this machine's clock, which fails. True unless the clock is behind.
-bool report_day(console& con, log_day when) {
-    if (when == log_day::today) {
+// Says what a run makes of date.now's name: nothing while it names today's log (when it is
+// there already, read) or a day after today by this machine's clock, which fails. True unless
+// the clock is behind.
+bool report_day(console& con, log_day when, bool read) {
+    if (when == log_day::today && read) {
         say(con, log_label, "today's, still being written: a run now changes nothing");
     } else if (when == log_day::after_today) {
         say(con, log_label, "after today by this machine's clock: a run changes nothing and");
@@ -421,7 +422,7 @@ bool check_board(console& con) {
     }
     say(con, log_label, "\"{}\"", {logfile.data()});
     const bool log_read = report_daily_log(con, logfile.data());
-    ok &= report_day(con, when);
+    ok &= report_day(con, when, log_read);
     const bool log_pending =
         !log_read && report_log_not_yet(con, directory, join, first, logfile.data());
     ok &= log_read || log_pending;

@@ -401,20 +401,43 @@ TEST(BulletinRun, UnopenableTimeFileIsReportedTwice) {
 }
 
 TEST(BulletinRun, FullDiskGivesExitStatusOne) {
+    // A bulletin on a full disk: the night's entries and date.now are done, but not that
+    // bulletin. The record says so, and the next run, the same day, rebuilds the bulletins from
+    // that night's log, adding no error-list entry again.
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
     }
     test::board board;
     fs::create_symlink(test::full_device(), board / "connect.asc");
-    board.write_log("");
-    test::run_result r = board.run();
+    board.write_log(test::day_log);
+    test::board_run r = board.run();
     EXPECT_EQ(r.status, 1);
     // Standard output is no terminal here, so the screen clear between the two writes nothing.
-    EXPECT_BYTES(std::string("logs/ERROR! writing connect.asc\aERROR! writing connect.asc\a"),
+    EXPECT_BYTES(std::string("logs/ERROR! writing connect.asc\a\xFE" "ERROR! writing connect.asc\a"),
                  r.output);
-    EXPECT_BYTES(fixture("empty_day/time.asc"), board.read("time.asc"));
-    // The next night rebuilds the bulletin, so this night counts as done.
+    EXPECT_NE(r.errors.find("tarvick: night of 122494.log: connect.asc cannot be written: No space "
+                            "left on device\n"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_TRUE(r.errors.ends_with("tarvick: the night of 122494.log is done but for its "
+                                   "bulletins; the next run rebuilds them\n"))
+        << r.errors;
+    EXPECT_TRUE(board.names_today(r));
+    const std::string entries = board.read("error.asc");
+    EXPECT_NE(board.read("tarvick.jnl").find("bulletins"), std::string::npos);
+
+    fs::remove(board / "connect.asc");
+    test::board_run again = board.run();
+    EXPECT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(again.errors, "");
     EXPECT_FALSE(fs::exists(board / "tarvick.jnl"));
+    EXPECT_BYTES(entries, board.read("error.asc"));
+    test::board whole;
+    whole.write_log(test::day_log);
+    ASSERT_EQ(whole.run().status, 0);
+    for (const char* name : test::bulletins) {
+        EXPECT_BYTES(whole.read(name), board.read(name)) << name;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // of the error list in front.
 
 #include "board_hold.h"
+#include "journal.h"
 #include "log_gen.h"
 #include "sys_file.h"
 
@@ -102,10 +103,10 @@ bool every_lf_after_cr(std::string_view disk) {
 
 TEST(Faults, FileOpensButItsInputOrOutputFails) {
     // The open succeeds and every write, or the read, fails. A bulletin that is not written
-    // says so and the run goes on, since the next night rebuilds it; an error-list entry that
-    // is not written stops the run there, date.now not advanced and its record kept, so that
-    // the next run does the night again and loses nothing. A daily log whose read fails at
-    // once counts as an empty day.
+    // says so and the run goes on: its record says that the bulletins are left, and the next
+    // run rebuilds them. An error-list entry that is not written, or a daily log that cannot be
+    // read, stops the run there, date.now not advanced and its record kept, so that the next
+    // run does the night again and loses nothing.
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write (/dev/full) or read (/proc/self/mem)";
     }
@@ -115,32 +116,27 @@ TEST(Faults, FileOpensButItsInputOrOutputFails) {
         const char* file; // what is linked to the device; nullptr for the console
         const char* device;
         std::string console; // of a run on day_log; empty for the clean run's
-        bool stops;
+        const char* left;    // what the record says is left, nullptr for no record
     } cases[] = {
         {"full disk under time.asc", "time.asc", "/dev/full",
-         "logs/ERROR! writing time.asc\a" + mark + "ERROR! writing time.asc\a", false},
+         "logs/ERROR! writing time.asc\a" + mark + "ERROR! writing time.asc\a", "bulletins"},
         {"full disk under newuser.asc", "newuser.asc", "/dev/full",
          "logs/ERROR! writing newuser.asc\aERROR! writing newuser.asc\a" + mark +
              "ERROR! writing newuser.asc\a",
-         false},
+         "bulletins"},
         {"full disk under error.asc", "error.asc", "/dev/full",
-         "logs/ERROR! writing error.asc\a" + mark, true},
-        {"console on a full disk", nullptr, "/dev/full", "", false},
+         "logs/ERROR! writing error.asc\a" + mark, "all"},
+        {"console on a full disk", nullptr, "/dev/full", "", nullptr},
         // Reading a process's own memory at address 0 fails with EIO.
-        {"daily log whose read fails", "logs/122494.log", "/proc/self/mem", "", false},
+        {"daily log whose read fails", "logs/122494.log", "/proc/self/mem", "logs/", "all"},
     };
     board clean;
     test::board_run want = clean_run(clean, day_log);
     ASSERT_EQ(want.status, 0);
-    board clean_empty;
-    test::board_run want_empty = clean_run(clean_empty, "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool log_fails = std::string_view(c.device) == "/proc/self/mem";
         board b;
-        if (!log_fails) {
-            b.write_log(day_log);
-        }
+        b.write_log(day_log);
         test::board_run o;
         if (c.file == nullptr) {
             o = b.run(TARVICK_BIN, {}, {.out = c.device});
@@ -149,20 +145,20 @@ TEST(Faults, FileOpensButItsInputOrOutputFails) {
             fs::create_symlink(c.device, b / c.file);
             o = b.run();
             EXPECT_TRUE(fs::is_symlink(b / c.file));
-            EXPECT_BYTES(c.console.empty() ? (log_fails ? want_empty : want).output : c.console,
-                         o.output);
+            EXPECT_BYTES(c.console.empty() ? want.output : c.console, o.output);
         }
         EXPECT_EQ(o.status, 1);
-        EXPECT_EQ(fs::exists(b / "tarvick.jnl"), c.stops);
-        if (c.stops) {
+        EXPECT_EQ(fs::exists(b / "tarvick.jnl"), c.left != nullptr);
+        if (c.left != nullptr) {
+            EXPECT_NE(b.read("tarvick.jnl").find(std::string("\r\n") + c.left + "\r\n"),
+                      std::string::npos)
+                << b.read("tarvick.jnl");
+        }
+        if (c.left != nullptr && std::string_view(c.left) == "all") {
             EXPECT_BYTES(std::string("122494.log\r\n"), b.read("date.now"));
             continue;
         }
-        if (c.file == nullptr || log_fails) {
-            expect_same_files(b, log_fails ? clean_empty : clean);
-        } else {
-            expect_same_files(b, clean, {c.file});
-        }
+        expect_same_files(b, clean, {c.file == nullptr ? "" : c.file});
         EXPECT_TRUE(b.names_today(o));
     }
 }
@@ -306,46 +302,48 @@ struct background_run {
 
 TEST(Faults, EntryFileUnopenableInTheMiddleOfAScan) {
     // A named pipe as the daily log lets the test change error.asc between two log lines: the
-    // second error line finds a directory in its place, the third finds the list again.
+    // second error line finds a directory in its place. No error line may be lost, so the run
+    // stops there, its record and date.now kept, and the next run, with the list back, does
+    // the night again: every entry once. The reader takes a piece of the pipe only once it has
+    // handled every line of the piece before.
     board b;
     if (!test::make_fifo(b.log())) {
         GTEST_SKIP() << "no named pipe here can stand for a daily log";
     }
+    const std::vector<std::string> pieces = {"a!1\r\n", "N+ x\r\n", "b!2\r\n", "N+ y\r\n",
+                                             "c!5\r\n"};
+    std::string log;
+    for (const std::string& piece : pieces) {
+        log += piece;
+    }
     test::scratch_dir io;
     background_run tarvick(b.path(), io / "console");
     ASSERT_GT(tarvick.pid, 0);
-
-    int fd = test::open_fifo_writer(b.log());
-    ASSERT_GE(fd, 0);
-    auto send = [fd](std::string_view text) { return write_all(fd, text.data(), text.size()); };
-    const std::string first = test::crlf("\x01r\x01hLine # 1\t\x01gError #1\n\x01"
-                                         "ba!1\n");
-    ASSERT_TRUE(send("a!1\r\n"));
-    ASSERT_TRUE(test::eventually([&] { return b.read("error.asc") == earlier_entries + first; }));
-
-    fs::rename(b / "error.asc", io / "kept.asc");
-    fs::create_directory(b / "error.asc");
-    // The confirmation line after it shows when the second error line has been handled.
-    ASSERT_TRUE(send("b!2\r\nN+ x\r\n"));
-    ASSERT_TRUE(test::eventually([&] {
-        return b.read("newuser.asc")
-                   .find("\xC4 \x01"
-                         "b") != std::string::npos;
+    EXPECT_TRUE(test::write_when_drained(b.log(), pieces, [&](std::size_t i) {
+        if (i == 2) {
+            fs::rename(b / "error.asc", io / "kept.asc");
+            fs::create_directory(b / "error.asc");
+        } else if (i == 4) {
+            fs::remove(b / "error.asc");
+            fs::rename(io / "kept.asc", b / "error.asc");
+        }
     }));
-    fs::remove(b / "error.asc");
-    fs::rename(io / "kept.asc", b / "error.asc");
-    ASSERT_TRUE(send("c!4\r\n"));
-    sys_close(fd);
-
     EXPECT_EQ(tarvick.wait(), 1);
     EXPECT_BYTES(std::string("logs/ERROR! opening allerror.asc\a"),
                  test::read_file(io / "console"));
-    const std::string fourth = test::crlf("\x01r\x01hLine # 4\t\x01gError #3\n\x01"
-                                          "bc!4\n");
-    EXPECT_BYTES(earlier_entries + first + fourth, b.read("error.asc"));
+    const std::string first = test::crlf("\x01r\x01hLine # 1\t\x01gError #1\n\x01"
+                                         "ba!1\n");
+    EXPECT_BYTES(earlier_entries + first, b.read("error.asc"));
+    EXPECT_BYTES(std::string("122494.log\r\n"), b.read("date.now"));
+    EXPECT_TRUE(fs::exists(b / "tarvick.jnl"));
+
+    fs::remove(b.log());
+    b.write_log(log);
+    EXPECT_EQ(b.run().status, 0);
     board clean;
-    clean_run(clean, "a!1\r\nb!2\r\nN+ x\r\nc!4\r\n");
-    expect_same_files(b, clean, {"error.asc"});
+    clean_run(clean, log);
+    expect_same_files(b, clean);
+    EXPECT_FALSE(fs::exists(b / "tarvick.jnl"));
 }
 
 const std::string already_running = "ERROR! tarvick is already running in this directory\a";
@@ -576,7 +574,10 @@ TEST(Faults, RecordOfAnUnfinishedNight) {
     board b;
     b.write_log(day_log);
     b.write("error.asc", earlier_entries + "\x01r\x01hLine # 4\t\x01gErr");
-    b.write("tarvick.jnl", "122494.log\r\n" + std::to_string(earlier_entries.size()) + "\r\n");
+    night_record record;
+    std::string_view("122494.log").copy(record.log.data(), log_name_len);
+    record.errors_size = earlier_entries.size();
+    ASSERT_EQ(write_night_record((b / "tarvick.jnl").string().c_str(), record), file_status::ok);
     b.write("date.now", "010100.log\r\n");
     b.write("time.asc", "");
     test::run_result check = b.run(TARVICK_BIN, {"--check"});
@@ -602,6 +603,11 @@ TEST(Faults, RecordOfAnUnfinishedNight) {
     test::run_result stopped = b.run();
     EXPECT_EQ(stopped.status, 1);
     EXPECT_BYTES(std::string("ERROR! reading tarvick.jnl\a"), stopped.output);
+    EXPECT_BYTES(std::string("tarvick: tarvick.jnl holds no record a run can read\n"
+                             "tarvick: nothing changed; every run stops until tarvick.jnl is "
+                             "removed: look at the end of error.asc for the entries of the night "
+                             "it names first\n"),
+                 stopped.errors);
     EXPECT_BYTES(before, test::tree_snapshot(b.path()));
     check = b.run(TARVICK_BIN, {"--check"});
     EXPECT_EQ(check.status, 1);

@@ -230,8 +230,9 @@ TEST(Kestrin, FreshInstallationWaitsForTheNight) {
         GTEST_SKIP() << "midnight passed during the test";
     }
     EXPECT_EQ(run.status, 0);
-    EXPECT_BYTES(std::string("tarvick: the log of today is still being written; the bulletins "
-                             "of yesterday stand\n"),
+    // No bulletin stands yet on the setup day: the first night's run makes them.
+    EXPECT_BYTES(std::string("tarvick: the log of today is still being written; the first "
+                             "night's run reads it\n"),
                  run.output);
     EXPECT_BYTES(before, test::tree_snapshot(board.path()));
 }

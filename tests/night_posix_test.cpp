@@ -42,8 +42,9 @@ const std::string changing_calls = "openat,write,close,?rename,?renameat,?rename
 using test::earlier_entries;
 // The tests' small day, and an error line after its logoff.
 const std::string day_log = test::day_log + test::crlf("b!z\n");
-const std::string log_of_today =
-    "tarvick: the log of today is still being written; the bulletins of yesterday stand\n";
+// What a run says on the setup day, when date.now names today's log and no bulletin stands.
+const std::string log_of_setup_day =
+    "tarvick: the log of today is still being written; the first night's run reads it\n";
 
 // A board as the night before left it: an error list with history and the old bulletins,
 // DOS names for two of its files unless plain_names, and date.now naming logs/122494.log.
@@ -460,18 +461,23 @@ TEST(Night, NewUserEntryMissedDuringTheScan) {
                  test::read_file(io / "console"));
     std::map<std::string, std::string> files = files_of(dir.path());
     files["logs/122494.log"] = day_log; // the pipe, which delivered the log
+    // The night is done but for its bulletins, and its record says so.
+    EXPECT_NE(files["tarvick.jnl"].find("\r\nbulletins\r\n"), std::string::npos);
+    files.erase("tarvick.jnl");
     EXPECT_EQ(listing(want), listing(files));
     for (const auto& [name, bytes] : want) {
         EXPECT_BYTES(bytes, files[name]) << name;
     }
 }
 
-// Runs program with args in dir as the user nobody, with its console on out.
+// Runs program with args in dir as the user nobody, with its console on out and its standard
+// error beside it, on out.err.
 long start_as_nobody(const fs::path& dir, const fs::path& program, const fs::path& out,
                      std::vector<std::string> args = {}) {
     args.insert(args.begin(),
                 {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
-    return test::start_program(dir, setpriv_bin, args, {.out = out});
+    return test::start_program(dir, setpriv_bin, args,
+                               {.out = out, .err = out.string() + ".err"});
 }
 
 // Lays out a board in top/board that the user nobody may read and write, every file of it,
@@ -553,13 +559,21 @@ TEST(Night, DirectoryThatTakesNoNewFile) {
                                         std::chrono::seconds(10)),
               1);
     EXPECT_BYTES(std::string("logs/ERROR! opening tarvick.jnl\a"), test::read_file(io / "run"));
+    // What refuses is the directory, not the file: that is what the sysop must change.
+    EXPECT_BYTES(std::string("tarvick: night of 122494.log: tarvick.jnl cannot be written: the "
+                             "board's directory takes no new file: Permission denied\n"
+                             "tarvick: nothing changed; the next run reads 122494.log first\n"),
+                 test::read_file(io / "run.err"));
     EXPECT_EQ(test::wait_program_within(start_as_nobody(board, program, io / "check", {"--check"}),
                                         std::chrono::seconds(10)),
               1);
-    EXPECT_NE(test::read_file(io / "check")
-                  .find("tarvick.jnl:    cannot be written: Permission denied\n"),
-              std::string::npos)
-        << test::read_file(io / "check");
+    for (const char* line : {"date.now:       cannot be rewritten: the board's directory takes "
+                             "no new file: Permission denied\n",
+                             "tarvick.jnl:    cannot be written: the board's directory takes no "
+                             "new file: Permission denied\n"}) {
+        EXPECT_NE(test::read_file(io / "check").find(line), std::string::npos)
+            << test::read_file(io / "check");
+    }
     EXPECT_BYTES(before, test::tree_snapshot(board));
 }
 
@@ -600,7 +614,7 @@ TEST(Night, FirstNightAfterTheSetup) {
         board.write("logs/" + date.substr(0, 10), day_log);
         test::run_result same_day = board.run();
         EXPECT_EQ(same_day.status, 0);
-        EXPECT_BYTES(log_of_today, same_day.output);
+        EXPECT_BYTES(log_of_setup_day, same_day.output);
     }
     {
         time_zone east("UTC-12");

@@ -81,10 +81,10 @@ std::size_t count_of(const std::string& text, const std::string& piece) {
 // Runs tarvick on the log at logs/name from a board beside it, and reads its bulletins back
 // into the columns of a CSV row, by the CSV header's names; lines are no bulletin's, and left out.
 std::map<std::string, std::string> bulletin_figures(const fs::path& root, const std::string& name) {
-    const std::string config = (root / "logs").string() + "/";
+    // The one log alone in the board's log directory: a run goes on with every later log there.
     const std::string date_now = name + "\r\n";
-    test::board board(
-        {.config = config.c_str(), .date_now = date_now.c_str(), .log_directory = false});
+    test::board board({.date_now = date_now.c_str()});
+    fs::copy_file(root / "logs" / name, board / "logs" / name);
     test::run_result r = board.run();
     EXPECT_EQ(r.status, 0) << name;
     const std::string connect = board.read("connect.asc");

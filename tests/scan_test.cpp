@@ -302,9 +302,10 @@ TEST(Scan, EntryFileThatCannotBeOpened) {
         std::string console;
     } cases[] = {
         {{"newuser.asc"}, no_new_user + no_new_user + "\xFE"},
-        {{"error.asc"}, no_error_list + no_error_list + "\xFE"},
-        {{"newuser.asc", "error.asc"},
-         no_new_user + no_error_list + no_new_user + no_error_list + "\xFE"},
+        // An error line that cannot be added stops every entry after it: the night is done
+        // again by the next run.
+        {{"error.asc"}, no_error_list + "\xFE"},
+        {{"newuser.asc", "error.asc"}, no_new_user + no_error_list + "\xFE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.console);
@@ -351,14 +352,29 @@ TEST(ScanRun, ErrorListGrowsAcrossRuns) {
 }
 
 TEST(ScanRun, ErrorListThatCannotBeOpened) {
+    // No error line may be lost: the run stops after its scan, date.now and its record kept,
+    // and once the list opens again the next run adds every entry of the night once.
     test::board board;
     board.write_log(fixture_log + "a!b\r\n@- 7\r\n");
     fs::create_directory(board / "error.asc");
 
     test::run_result r = board.run();
     EXPECT_EQ(r.status, 1);
-    EXPECT_BYTES("logs/" + no_error_list + "\xFE\xFE" + no_error_list + "\xFE", r.output);
+    EXPECT_BYTES("logs/" + no_error_list + "\xFE\xFE\xFE", r.output);
+    EXPECT_BYTES(std::string("tarvick: night of 122494.log: error.asc cannot be written: Is a "
+                             "directory\n"
+                             "tarvick: the night of 122494.log is not done; the next run does it "
+                             "again\n"),
+                 r.errors);
     EXPECT_TRUE(fs::is_directory(board / "error.asc"));
+    EXPECT_BYTES(std::string("122494.log\r\n"), board.read("date.now"));
+
+    fs::remove(board / "error.asc");
+    EXPECT_EQ(board.run().status, 0);
+    EXPECT_BYTES(test::crlf("\x01r\x01hLine # 5\t\x01gError #1\n\x01"
+                            "bx!y\n\x01r\x01hLine # 8\t\x01gError #2\n\x01"
+                            "ba!b\n"),
+                 board.read("error.asc"));
 }
 
 // The quiet scan of the report and the dry run: the same tallies as the daily run's scan, every

@@ -124,6 +124,14 @@ class Pane:
         shutil.rmtree(self.control, ignore_errors=True)
 
 
+def wrapped(*lines):
+    """The rows a terminal of WIDTH columns shows the lines on, each line from a row's start."""
+    rows = []
+    for line in lines:
+        rows += [line[i:i + WIDTH] for i in range(0, len(line), WIDTH)]
+    return rows
+
+
 def open_writer(fifo):
     """The write end of a named pipe once a reader holds it open, or None before."""
     try:
@@ -190,12 +198,17 @@ class Terminal(unittest.TestCase):
         self.assert_screen(pane, [], "0,0")
 
     def test_late_message_stays_at_the_top_left(self):
-        # Both failed opens of time.asc print a message; the clear wipes the first one.
+        # Both failed opens of time.asc print a message; the clear wipes the first one. Below
+        # the screen the board expects, on a line of their own, the reasons in words.
         self.board_with_log()
         os.mkdir(os.path.join(self.board, "time.asc"))
         pane = self.start(TARVICK)
         self.assertEqual(pane.exit_status(), 1)
-        self.assert_screen(pane, ["ERROR! opening Time.asc"], "23,0")
+        rows = ["ERROR! opening Time.asc"] + wrapped(
+            "tarvick: night of 122494.log: time.asc cannot be written: Is a directory",
+            "tarvick: the night of 122494.log is done but for its bulletins; the next run "
+            "rebuilds them")
+        self.assert_screen(pane, rows, f"0,{len(rows)}")
 
     def test_progress_marks_show_before_the_clear(self):
         # A named pipe as the daily log holds the scan open while the screen is read.
@@ -225,8 +238,9 @@ class Terminal(unittest.TestCase):
         try:
             second = self.start(TARVICK)
             self.assertEqual(second.exit_status(), 1)
-            message = "ERROR! tarvick is already running in this directory"
-            self.assert_screen(second, [message], f"{len(message)},0")
+            rows = ["ERROR! tarvick is already running in this directory"] + wrapped(
+                "tarvick: another run holds this directory now; this run changed nothing")
+            self.assert_screen(second, rows, f"0,{len(rows)}")
             os.write(fd, LOG)
         finally:
             os.close(fd)
