@@ -57,7 +57,8 @@ int create_page_file(const char* target, path_room& temp) {
         return -1;
     }
     for (;;) {
-        int fd = ::open(temp.data(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        int fd =
+            ::open(temp.data(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0) {
             return -1;
         }

@@ -109,8 +109,7 @@ HANDLE create_page_file(const wide_path& target, wide_path& temp) {
 bool board_temporary_taken(const char* path) {
     wide_path wide{};
     wide_path temp{};
-    return widen_path(path, wide) && name_beside(wide, board_temporary, temp) &&
-           is_directory(temp);
+    return widen_path(path, wide) && name_beside(wide, board_temporary, temp) && is_directory(temp);
 }
 
 file_status file_replacement::open(const char* path, temporary_name name) {

@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     name_buffer filename{};
     load_log_directory(logfile, config_file);
     fuzz::check(terminated(logfile), "the directory text is zero-terminated");
-    fuzz::check(std::string_view(logfile.data()) == dir, "the directory text is what the file holds");
+    fuzz::check(std::string_view(logfile.data()) == dir,
+                "the directory text is what the file holds");
     load_daily_log_name(filename);
     fuzz::check(terminated(filename), "the name is zero-terminated");
     fuzz::check(std::string_view(filename.data()) == name, "the name is what the file holds");

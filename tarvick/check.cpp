@@ -301,8 +301,7 @@ bool report_record(console& con, record_status s, int why, const night_record& n
     }
     if (s == record_status::unreadable) {
         if (why == 0) {
-            say(con, journal_file,
-                "no record a run can read: every run stops until it is removed");
+            say(con, journal_file, "no record a run can read: every run stops until it is removed");
         } else {
             say(con, journal_file, "cannot be read: {}: every run stops until it can be",
                 {failure_reason(why)});

@@ -59,7 +59,8 @@ constexpr std::string_view config_open_failed = "ERROR! Opening tarvick.cfg\a";
 constexpr std::string_view date_open_failed = "ERROR! Opening Date File\a";
 constexpr std::string_view record_unreadable = "ERROR! reading tarvick.jnl\a";
 constexpr std::string_view console_name = "the console (standard output)";
-constexpr std::string_view caught_up = "tarvick: read {} daily logs, {} to {}; the bulletins are of {}\n";
+constexpr std::string_view caught_up =
+    "tarvick: read {} daily logs, {} to {}; the bulletins are of {}\n";
 
 // The sysop's lines on standard error (reasons.h): what a failed run leaves, as its last line.
 constexpr std::string_view held = "another run holds this directory now; this run changed nothing";
@@ -84,10 +85,6 @@ constexpr std::string_view night_again = "the night of {} is not done; the next 
 // the run before it changes anything, so that the next run reads the day it missed.
 bool read_as_missing(file_status s, int why) {
     return s == file_status::open_failed && (why == ENOENT || why == EISDIR || why == not_a_file);
-}
-
-std::string_view name_text(const name_buffer& name) {
-    return {name.data(), strnlen(name.data(), name.size() - 1)};
 }
 
 // Says on the console that date.now names today's log; in a board whose bulletins are not yet
@@ -174,9 +171,11 @@ int daily_run() {
             // and the next night would read it again.
             say_log_of_today(con, board);
             return con.flush() ? 0 : 1;
-        case log_day::after_today:
+        case log_day::after_today: {
+            const name_buffer todays = daily_log_name(local_date());
             return failed_run(con, reasons, clock_behind,
-                              {name_text(night.log), name_text(daily_log_name(local_date()))});
+                              {shown_log_name(night.log), shown_log_name(todays)});
+        }
         }
     }
 
@@ -190,7 +189,7 @@ int daily_run() {
             reasons.failed(board.config.name.data(),
                            s == file_status::open_failed ? cannot_open : cannot_read, why);
             if (!read_as_missing(s, why)) {
-                return failed_run(con, reasons, nothing_changed, {name_text(night.log)});
+                return failed_run(con, reasons, nothing_changed, {shown_log_name(night.log)});
             }
         }
     }
@@ -223,8 +222,8 @@ int daily_run() {
         ++done;
     }
     if (done > 1) {
-        const std::string_view first = name_text(plan.logs[0]);
-        const std::string_view final = name_text(task.record.log);
+        const std::string_view first = shown_log_name(plan.logs[0]);
+        const std::string_view final = shown_log_name(task.record.log);
         const number_text count = decimal(done);
         fill_in(caught_up, {count, first, final, final},
                 [&con](std::string_view piece, bool /*value*/) { con.print(piece); });
@@ -236,10 +235,10 @@ int daily_run() {
     if (ok) {
         return reasons.flush(con) ? 0 : 1;
     }
-    const std::string_view log = name_text(task.record.log);
+    const std::string_view log = shown_log_name(task.record.log);
     switch (last.end) {
     case night_end::done:
-        reasons.say(last.empty ? night_empty : night_done, {log, name_text(task.next)});
+        reasons.say(last.empty ? night_empty : night_done, {log, shown_log_name(task.next)});
         break;
     case night_end::bulletins:
         reasons.say(night_bulletins, {log});

@@ -29,10 +29,10 @@ constexpr std::string_view unflushed = "cannot be flushed to the disk";
 // How the daily log stands before its night changes anything.
 enum class log_state {
     readable,
-    missing,           // not there, or no file: a day without calls, as it always was
-    no_directory,      // its directory is not there: a mistyped tarvick.cfg, a share not yet
-                       // mounted, a disk not yet in
-    unreadable,        // there, but it cannot be read now: a permission, a failing disk
+    missing,      // not there, or no file: a day without calls, as it always was
+    no_directory, // its directory is not there: a mistyped tarvick.cfg, a share not yet
+                  // mounted, a disk not yet in
+    unreadable,   // there, but it cannot be read now: a permission, a failing disk
 };
 
 // Whether a failed open of the daily log, for why, means that no log is there: the board
@@ -90,9 +90,9 @@ bool begin_night(const night_voice& v, const board_files& board, night_task& tas
     int why = 0;
     const file_status s = write_night_record(board.journal.name.data(), r, &why);
     if (s != file_status::ok) {
-        tell_replace_failed(v, s == file_status::open_failed ? record_open_failed
-                                                             : record_write_failed,
-                            board.journal.name.data(), s, why);
+        tell_replace_failed(
+            v, s == file_status::open_failed ? record_open_failed : record_write_failed,
+            board.journal.name.data(), s, why);
     }
     return s == file_status::ok;
 }
@@ -103,8 +103,8 @@ bool begin_night(const night_voice& v, const board_files& board, night_task& tas
 night_end finish_night(const night_voice& v, const board_files& board, night_task& task,
                        bool bulletins_whole) {
     const char* journal = board.journal.name.data();
-    const night_end stays = task.record.left == night_left::all ? night_end::again
-                                                                : night_end::bulletins;
+    const night_end stays =
+        task.record.left == night_left::all ? night_end::again : night_end::bulletins;
     if (!sys_flush_directory(".")) {
         v.reasons.failed(board_directory, unflushed, errno);
         return stays;
@@ -134,8 +134,8 @@ void echo_log_directory(console& con, const path_buffer& directory) {
     con.print(directory.data());
 }
 
-night_outcome do_night(const night_voice& v, const board_files& board,
-                       const path_buffer& directory, night_task& task) {
+night_outcome do_night(const night_voice& v, const board_files& board, const path_buffer& directory,
+                       night_task& task) {
     night_outcome out;
     v.reasons.night(task.record.log);
     echo_log_directory(v.con, directory);
@@ -202,9 +202,9 @@ night_outcome do_night(const night_voice& v, const board_files& board,
         int date_why = 0;
         dated = write_date_file(task.next, board.date.name.data(), &date_why);
         if (dated != file_status::ok) {
-            tell_replace_failed(v, dated == file_status::open_failed ? date_create_failed
-                                                                     : date_write_failed,
-                                board.date.name.data(), dated, date_why);
+            tell_replace_failed(
+                v, dated == file_status::open_failed ? date_create_failed : date_write_failed,
+                board.date.name.data(), dated, date_why);
         }
         // Today's name not stored whole: the next run does the night again.
         if (dated == file_status::io_failed) {

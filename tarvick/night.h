@@ -35,5 +35,5 @@ void echo_log_directory(console& con, const path_buffer& directory);
 
 /// Does the night of task.record.log with the board's files at board and the log directory
 /// text directory, telling each failure through v.
-night_outcome do_night(const night_voice& v, const board_files& board,
-                       const path_buffer& directory, night_task& task);
+night_outcome do_night(const night_voice& v, const board_files& board, const path_buffer& directory,
+                       night_task& task);

@@ -112,7 +112,8 @@ void plan_nights(const path_buffer& directory, const name_buffer& first, bool ta
     } else if (range.first < range.last && !list_logs(directory, range)) {
         // A directory that its user may search but not list (mode 0333): each name is tried.
         for (day_number d = range.first; d <= range.last; ++d) {
-            range.has_log.set(static_cast<std::size_t>(d - range.first), log_is_there(directory, d));
+            range.has_log.set(static_cast<std::size_t>(d - range.first),
+                              log_is_there(directory, d));
         }
     }
     for (day_number d = range.first; d <= range.last; ++d) {

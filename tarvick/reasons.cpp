@@ -50,18 +50,23 @@ class line_text {
 
 } // namespace
 
+std::string_view shown_log_name(const name_buffer& name) {
+    const std::string_view text(name.data(), strnlen(name.data(), name.size() - 1));
+    return text.empty() ? std::string_view("\"\"") : text;
+}
+
 void run_reasons::night(const name_buffer& log) {
     night_ = log;
+    in_night_ = true;
 }
 
 void run_reasons::failed(std::string_view file, std::string_view what, int why,
                          std::initializer_list<std::string_view> values) {
     line_text t;
     t.put(program);
-    const std::string_view log(night_.data(), strnlen(night_.data(), night_.size() - 1));
-    if (!log.empty()) {
+    if (in_night_) {
         t.put(night_of);
-        t.put_shown(log);
+        t.put_shown(shown_log_name(night_));
         t.put(": ");
     }
     t.put_shown(file);

@@ -21,6 +21,10 @@ inline constexpr std::string_view cannot_replace = "cannot be replaced";
 inline constexpr std::string_view cannot_remove = "cannot be removed";
 inline constexpr std::string_view cannot_cut = "cannot be cut back";
 
+/// A daily log's name as the lines show it: as it stands, or "" for an empty one, which an
+/// empty date.now gives.
+std::string_view shown_log_name(const name_buffer& name);
+
 /// The lines of one run, gathered as it goes and written at its end.
 class run_reasons {
   public:
@@ -43,6 +47,7 @@ class run_reasons {
     void add_line(std::string_view line, std::size_t reserve);
 
     name_buffer night_{};
+    bool in_night_ = false;
     std::array<char, 8192> text_{};
     std::size_t len_ = 0;
     bool overflowed_ = false;

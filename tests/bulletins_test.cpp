@@ -413,7 +413,8 @@ TEST(BulletinRun, FullDiskGivesExitStatusOne) {
     test::board_run r = board.run();
     EXPECT_EQ(r.status, 1);
     // Standard output is no terminal here, so the screen clear between the two writes nothing.
-    EXPECT_BYTES(std::string("logs/ERROR! writing connect.asc\a\xFE" "ERROR! writing connect.asc\a"),
+    EXPECT_BYTES(std::string("logs/ERROR! writing connect.asc\a\xFE"
+                             "ERROR! writing connect.asc\a"),
                  r.output);
     EXPECT_NE(r.errors.find("tarvick: night of 122494.log: connect.asc cannot be written: No space "
                             "left on device\n"),

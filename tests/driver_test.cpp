@@ -181,6 +181,73 @@ TEST(Driver, LogDirectoryTexts) {
     }
 }
 
+TEST(Driver, FailedNightsSayWhy) {
+    // Each failure of a night adds a line in words on standard error: the night, the file as
+    // the run opened it and the system's reason; then a last line says whether the night is
+    // done, or what the next run does. The console stays the board's, byte for byte.
+    const std::string today = test::todays_log_name();
+    const std::string mark = "\xFE";
+    const struct {
+        const char* what;
+        const char* directory_at; // a directory stands here; nullptr for none
+        bool log;                 // whether the daily log is there
+        const char* console_on;   // the console's device, nullptr for a file
+        std::string console;      // nullptr console_on only
+        std::string errors;
+    } cases[] = {
+        {"no daily log", nullptr, false, nullptr, "logs/ERROR! opening log file\a",
+         "tarvick: night of 122494.log: logs/122494.log cannot be opened: No such file or "
+         "directory\n"
+         "tarvick: the night of 122494.log is done, as a day without calls; the next run reads " +
+             today + " first\n"},
+        {"no log directory", "", false, nullptr, "logs/ERROR! opening log file\a",
+         "tarvick: night of 122494.log: logs/122494.log cannot be opened, as its directory is not "
+         "there: No such file or directory\n"
+         "tarvick: nothing changed; the next run reads 122494.log first\n"},
+        {"a bulletin", "time.asc", true, nullptr,
+         "logs/ERROR! Opening time.asc\a" + mark + "ERROR! opening Time.asc\a",
+         "tarvick: night of 122494.log: time.asc cannot be written: Is a directory\n"
+         "tarvick: the night of 122494.log is done but for its bulletins; the next run rebuilds "
+         "them\n"},
+        {"the error list", "error.asc", true, nullptr,
+         "logs/ERROR! opening allerror.asc\a" + mark,
+         "tarvick: night of 122494.log: error.asc cannot be written: Is a directory\n"
+         "tarvick: the night of 122494.log is not done; the next run does it again\n"},
+        {"the console", nullptr, true, "full", "",
+         "tarvick: night of 122494.log: the console (standard output) cannot be written: No "
+         "space left on device\n"
+         "tarvick: the night of 122494.log is done; the next run reads " +
+             today + " first\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::board board;
+        if (c.log) {
+            board.write_log(test::day_log);
+        }
+        if (c.directory_at != nullptr && *c.directory_at == '\0') {
+            fs::remove(board / "logs");
+        } else if (c.directory_at != nullptr) {
+            fs::create_directory(board / c.directory_at);
+        }
+        test::board_run r;
+        if (c.console_on != nullptr) {
+            if (test::full_device().empty()) {
+                std::cout << c.what << ": skipped, no device here fails every write\n";
+                continue;
+            }
+            test::scratch_dir io;
+            r = board.run(TARVICK_BIN, {}, {.out = test::full_device(), .err = io / "errors"});
+            r.errors = test::read_file(io / "errors");
+        } else {
+            r = board.run();
+            EXPECT_BYTES(c.console, r.output);
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES(c.errors, test::from_console(r.errors));
+    }
+}
+
 TEST(Driver, DateFileThatCannotBeRewritten) {
     test::board board({.config = "", .date_now = nullptr, .log_directory = false});
     fs::create_directory(board / "date.now");

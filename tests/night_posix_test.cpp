@@ -476,8 +476,7 @@ long start_as_nobody(const fs::path& dir, const fs::path& program, const fs::pat
                      std::vector<std::string> args = {}) {
     args.insert(args.begin(),
                 {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
-    return test::start_program(dir, setpriv_bin, args,
-                               {.out = out, .err = out.string() + ".err"});
+    return test::start_program(dir, setpriv_bin, args, {.out = out, .err = out.string() + ".err"});
 }
 
 // Lays out a board in top/board that the user nobody may read and write, every file of it,

@@ -123,8 +123,9 @@ TEST(Replacement, WhatStandsAtTheName) {
     };
     for (const auto& c : cases) {
         for (temporary_name name : {temporary_name::board, temporary_name::page}) {
-            SCOPED_TRACE(std::string(c.what) + (name == temporary_name::board ? ", the board's name"
-                                                                              : ", the page's name"));
+            SCOPED_TRACE(std::string(c.what) + (name == temporary_name::board
+                                                    ? ", the board's name"
+                                                    : ", the page's name"));
             test::scratch_dir dir;
             ASSERT_TRUE(lay_out(dir.path(), c.at));
             const fs::path leftover = leftover_of(dir.path(), name);

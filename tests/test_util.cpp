@@ -1,5 +1,6 @@
 #include "test_util.h"
 
+#include "calendar.h"
 #include "clock.h"
 #include "control.h"
 
@@ -135,6 +136,14 @@ std::string crlf(std::string_view lf_text) {
 
 std::string todays_log_name() {
     return daily_log_name(local_date()).data();
+}
+
+std::string log_name_from_today(int days) {
+    const ddate today = local_date();
+    const civil_date c = civil(day_of(today.year, today.month, today.day).value_or(0) + days);
+    return daily_log_name({static_cast<std::uint8_t>(c.day), static_cast<std::uint8_t>(c.month),
+                           static_cast<std::uint16_t>(c.year)})
+        .data();
 }
 
 board::board(const board_layout& layout) : own_(std::in_place), path_(own_->path()) {

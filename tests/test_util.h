@@ -160,6 +160,8 @@ inline const std::string earlier_entries = crlf("\x01r\x01hLine # 3\t\x01gError 
 
 /// Today's daily-log name, as a run that started now would store it in date.now.
 std::string todays_log_name();
+/// The daily-log name of the day days after today, or before it when days is negative.
+std::string log_name_from_today(int days);
 
 /// What a board's directory holds when it is made: the bytes of each control file, nullptr
 /// for none, and whether its log directory logs/ is there.
