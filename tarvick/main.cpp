@@ -79,6 +79,7 @@ constexpr std::string_view night_empty =
 constexpr std::string_view night_bulletins =
     "the night of {} is done but for its bulletins; the next run rebuilds them";
 constexpr std::string_view night_again = "the night of {} is not done; the next run does it again";
+constexpr std::string_view second_name_taken = "is a directory: the run writes under {} instead";
 
 // A control file's read that failed for why: true when it is taken as today, as a board that
 // was never set up, and the run goes on; false for a failure that may pass, which must stop
@@ -99,13 +100,174 @@ void say_log_of_today(console& con, const board_files& board) {
     con.print(log_of_setup_day);
 }
 
-// Says what the last night left, as a failed run's last line, and gives the exit status.
+// Ends a run that stopped before its nights or failed in them: the console flushed, the
+// reasons written with last, the run's last line, and the exit status 1.
 int failed_run(console& con, run_reasons& reasons, std::string_view last,
                std::initializer_list<std::string_view> values) {
     if (!con.flush()) {
         reasons.failed(console_name, cannot_write, con.error());
     }
     reasons.say(last, values);
+    (void)reasons.flush(con);
+    return 1;
+}
+
+// Where a run begins: the night an unfinished run's record holds, or the log date.now names.
+struct run_start {
+    night_record night;
+    bool again = false;         // the night is a record's, done again
+    bool date_unopened = false; // date.now did not open, and the run goes on as it always did
+    bool failed = false;        // a control file failed, which the exit status says
+};
+
+// Reads what the run begins from: the record of an unfinished night, else date.now. A status
+// when the run ends here: a record that cannot be read, a date.now that cannot be read now,
+// today's log (which the board is still writing), or one after today by this machine's clock.
+std::optional<int> read_start(console& con, run_reasons& reasons, const board_files& board,
+                              day_number today, run_start& start) {
+    int why = 0;
+    const record_status found = read_night_record(board.journal, start.night, why);
+    if (found == record_status::unreadable) {
+        con.print(record_unreadable);
+        if (why == 0) {
+            reasons.failed(journal_file, record_no_record, 0);
+        } else {
+            reasons.failed(journal_file, cannot_read, why);
+        }
+        return failed_run(con, reasons, record_stops, {});
+    }
+    start.again = found == record_status::found;
+    if (start.again) {
+        return std::nullopt;
+    }
+    const file_status s = load_daily_log_name(start.night.log, board.date.name.data(), &why);
+    if (s != file_status::ok) {
+        reasons.failed(board.date.name.data(),
+                       s == file_status::open_failed ? cannot_open : cannot_read, why);
+        if (!read_as_missing(s, why)) {
+            if (s == file_status::open_failed) {
+                con.print(date_open_failed);
+            }
+            return failed_run(con, reasons, next_run_tries_again, {});
+        }
+        // Its console message stands where a run has always shown it, after the bulletins.
+        start.date_unopened = true;
+        start.failed = true;
+    }
+    switch (when_is(start.night.log, today)) {
+    case log_day::past:
+        return std::nullopt;
+    case log_day::today:
+        // The board is still writing today's log: read now, the night would miss its end and
+        // the next night would read it again.
+        say_log_of_today(con, board);
+        return con.flush() ? 0 : 1;
+    case log_day::after_today:
+        break;
+    }
+    const name_buffer todays = daily_log_name(local_date());
+    return failed_run(con, reasons, clock_behind,
+                      {shown_log_name(start.night.log), shown_log_name(todays)});
+}
+
+// Reads the log directory from tarvick.cfg into directory. A status when the run ends here:
+// a tarvick.cfg that cannot be read now.
+std::optional<int> read_directory(console& con, run_reasons& reasons, const board_files& board,
+                                  run_start& start, path_buffer& directory) {
+    int why = 0;
+    const file_status s = load_log_directory(directory, board.config.name.data(), &why);
+    if (s == file_status::ok) {
+        return std::nullopt;
+    }
+    if (s == file_status::open_failed) {
+        con.print(config_open_failed);
+    }
+    reasons.failed(board.config.name.data(),
+                   s == file_status::open_failed ? cannot_open : cannot_read, why);
+    if (!read_as_missing(s, why)) {
+        return failed_run(con, reasons, nothing_changed, {shown_log_name(start.night.log)});
+    }
+    start.failed = true;
+    return std::nullopt;
+}
+
+// What the nights of a run came to.
+struct run_end {
+    std::size_t done = 0;  // nights done, their bulletins aside
+    std::size_t first = 0; // the plan's first night done
+    night_task last;       // the last night begun
+    night_outcome outcome; // and how it ended
+    bool failed = false;   // something failed in any of them
+};
+
+// Does the nights of plan in turn, until one cannot be finished now.
+run_end do_nights(const night_voice& voice, const board_files& board, const path_buffer& directory,
+                  const run_start& start, const night_plan& plan) {
+    run_end end;
+    for (std::size_t i = 0; i < plan.count; ++i) {
+        night_task task;
+        task.record.log = plan.logs[i];
+        task.next = i + 1 < plan.count ? plan.logs[i + 1] : plan.after;
+        if (i == 0 && start.again) {
+            task.record = start.night;
+            task.again = true;
+            // Bulletins left by a night whose later nights rebuild them anyway: the next
+            // night's record takes the place of that night's.
+            if (start.night.left == night_left::bulletins && plan.count > 1) {
+                end.first = 1;
+                continue;
+            }
+        }
+        task.date_unopened = i == 0 && start.date_unopened;
+        end.outcome = do_night(voice, board, directory, task);
+        end.last = task;
+        end.failed |= end.outcome.failed;
+        if (end.outcome.end != night_end::done && end.outcome.end != night_end::bulletins) {
+            break;
+        }
+        ++end.done;
+    }
+    return end;
+}
+
+// Says on the console which logs a run read, when it read more than one.
+void say_caught_up(console& con, const night_plan& plan, const run_end& end) {
+    if (end.done < 2) {
+        return;
+    }
+    const std::string_view first = shown_log_name(plan.logs[end.first]);
+    const std::string_view last = shown_log_name(end.last.record.log);
+    const number_text count = decimal(end.done);
+    fill_in(caught_up, {count, first, last, last},
+            [&con](std::string_view piece, bool /*value*/) { con.print(piece); });
+}
+
+// The exit status of a run that did its nights; when anything failed, the last line says what
+// the last night left.
+int end_run(console& con, run_reasons& reasons, bool failed, const run_end& end) {
+    if (!con.flush()) {
+        reasons.failed(console_name, cannot_write, con.error());
+        failed = true;
+    }
+    if (!failed) {
+        return reasons.flush(con) ? 0 : 1;
+    }
+    const std::string_view log = shown_log_name(end.last.record.log);
+    switch (end.outcome.end) {
+    case night_end::done:
+        reasons.say(end.outcome.empty ? night_empty : night_done,
+                    {log, shown_log_name(end.last.next)});
+        break;
+    case night_end::bulletins:
+        reasons.say(night_bulletins, {log});
+        break;
+    case night_end::again:
+        reasons.say(night_again, {log});
+        break;
+    case night_end::untouched:
+        reasons.say(nothing_changed, {log});
+        break;
+    }
     (void)reasons.flush(con);
     return 1;
 }
@@ -129,129 +291,25 @@ int daily_run() {
     }
     board_files board;
     find_board_files(board);
+    // A directory under the board's second name: the run writes under its spare name, and
+    // says so, as the sysop will want it gone.
     if (board_temporary_taken(board.date.name.data())) {
-        reasons.failed(board_temporary, "is a directory: tarvick.tm~ takes its place; remove it",
-                       0);
+        reasons.failed(board_temporary, second_name_taken, 0, {board_spare});
     }
-
-    night_record night;
-    int why = 0;
-    const record_status found = read_night_record(board.journal, night, why);
-    if (found == record_status::unreadable) {
-        con.print(record_unreadable);
-        if (why == 0) {
-            reasons.failed(journal_file, record_no_record, 0);
-        } else {
-            reasons.failed(journal_file, cannot_read, why);
-        }
-        return failed_run(con, reasons, record_stops, {});
-    }
-    const bool again = found == record_status::found;
     const day_number today = today_by_clock();
-    bool date_unopened = false;
-    if (!again) {
-        const file_status s = load_daily_log_name(night.log, board.date.name.data(), &why);
-        if (s != file_status::ok) {
-            reasons.failed(board.date.name.data(),
-                           s == file_status::open_failed ? cannot_open : cannot_read, why);
-            if (!read_as_missing(s, why)) {
-                if (s == file_status::open_failed) {
-                    con.print(date_open_failed);
-                }
-                return failed_run(con, reasons, next_run_tries_again, {});
-            }
-            // Its console message stands where a run has always shown it, after the bulletins.
-            date_unopened = true;
-        }
-        switch (when_is(night.log, today)) {
-        case log_day::past:
-            break;
-        case log_day::today:
-            // The board is still writing today's log: read now, the night would miss its end
-            // and the next night would read it again.
-            say_log_of_today(con, board);
-            return con.flush() ? 0 : 1;
-        case log_day::after_today: {
-            const name_buffer todays = daily_log_name(local_date());
-            return failed_run(con, reasons, clock_behind,
-                              {shown_log_name(night.log), shown_log_name(todays)});
-        }
-        }
+    run_start start;
+    if (std::optional<int> status = read_start(con, reasons, board, today, start)) {
+        return *status;
     }
-
     path_buffer directory{};
-    {
-        const file_status s = load_log_directory(directory, board.config.name.data(), &why);
-        if (s != file_status::ok) {
-            if (s == file_status::open_failed) {
-                con.print(config_open_failed);
-            }
-            reasons.failed(board.config.name.data(),
-                           s == file_status::open_failed ? cannot_open : cannot_read, why);
-            if (!read_as_missing(s, why)) {
-                return failed_run(con, reasons, nothing_changed, {shown_log_name(night.log)});
-            }
-        }
+    if (std::optional<int> status = read_directory(con, reasons, board, start, directory)) {
+        return *status;
     }
-
     night_plan plan;
-    plan_nights(directory, night.log, again, today, plan);
-    bool ok = !reasons.any();
-    std::size_t done = 0;
-    night_outcome last;
-    night_task task;
-    for (std::size_t i = 0; i < plan.count; ++i) {
-        task = night_task{};
-        task.record.log = plan.logs[i];
-        task.next = i + 1 < plan.count ? plan.logs[i + 1] : plan.after;
-        if (i == 0 && again) {
-            task.record = night;
-            task.again = true;
-            // Bulletins left by a night that later nights rebuild anyway: the next night's
-            // record takes the place of that night's.
-            if (night.left == night_left::bulletins && plan.count > 1) {
-                continue;
-            }
-        }
-        task.date_unopened = i == 0 && date_unopened;
-        last = do_night(voice, board, directory, task);
-        ok &= !last.failed;
-        if (last.end != night_end::done && last.end != night_end::bulletins) {
-            break;
-        }
-        ++done;
-    }
-    if (done > 1) {
-        const std::string_view first = shown_log_name(plan.logs[0]);
-        const std::string_view final = shown_log_name(task.record.log);
-        const number_text count = decimal(done);
-        fill_in(caught_up, {count, first, final, final},
-                [&con](std::string_view piece, bool /*value*/) { con.print(piece); });
-    }
-    if (!con.flush()) {
-        reasons.failed(console_name, cannot_write, con.error());
-        ok = false;
-    }
-    if (ok) {
-        return reasons.flush(con) ? 0 : 1;
-    }
-    const std::string_view log = shown_log_name(task.record.log);
-    switch (last.end) {
-    case night_end::done:
-        reasons.say(last.empty ? night_empty : night_done, {log, shown_log_name(task.next)});
-        break;
-    case night_end::bulletins:
-        reasons.say(night_bulletins, {log});
-        break;
-    case night_end::again:
-        reasons.say(night_again, {log});
-        break;
-    case night_end::untouched:
-        reasons.say(nothing_changed, {log});
-        break;
-    }
-    (void)reasons.flush(con);
-    return 1;
+    plan_nights(directory, start.night.log, start.again, today, plan);
+    const run_end end = do_nights(voice, board, directory, start, plan);
+    say_caught_up(con, plan, end);
+    return end_run(con, reasons, start.failed || end.failed, end);
 }
 
 int dry_run() {

@@ -124,12 +124,12 @@ std::vector<std::string> strace_args(const std::string& trace_to, const std::str
 // How often program, run in dir with input, makes each of the changing calls; empty when
 // strace could not trace it.
 std::map<std::string, int> count_calls(const fs::path& dir, const char* program,
-                                       std::string_view input) {
+                                       std::string_view input, const std::string& calls) {
     test::scratch_dir io;
     test::write_file(io / "in", input);
     const fs::path trace = io / "trace";
     int status = test::wait_program(test::start_program(
-        dir, strace_bin, strace_args(trace.string(), changing_calls, program), {.in = io / "in"}));
+        dir, strace_bin, strace_args(trace.string(), calls, program), {.in = io / "in"}));
     std::map<std::string, int> counts;
     if (status != 0) {
         return counts;
@@ -157,18 +157,20 @@ bool run_killed_at(const fs::path& dir, const char* program, std::string_view in
     return test::wait_program_within(pid, std::chrono::seconds(60)) != 0;
 }
 
-// For each of the changing calls that program, given input, makes on a board that lay_out
-// makes, in turn: a fresh board, program killed at that call, then after on what it left.
+// For each of the calls named in traced (the changing calls unless given) that program, given
+// input, makes on a board that lay_out makes, in turn: a fresh board, program killed at that
+// call, then after on what it left.
 // Empty, or why no program can be killed so here.
 std::string kill_at_every_call(const char* program, std::string_view input,
                                const std::function<void(const fs::path&)>& lay_out,
-                               const std::function<void(const fs::path&)>& after) {
+                               const std::function<void(const fs::path&)>& after,
+                               const std::string& traced = changing_calls) {
     if (std::string why = why_no_strace(); !why.empty()) {
         return why;
     }
     test::scratch_dir counted;
     lay_out(counted.path());
-    const std::map<std::string, int> counts = count_calls(counted.path(), program, input);
+    const std::map<std::string, int> counts = count_calls(counted.path(), program, input, traced);
     if (counts.empty()) {
         return "strace cannot trace a program here (no ptrace?)";
     }
@@ -190,6 +192,33 @@ std::string kill_at_every_call(const char* program, std::string_view input,
     return {};
 }
 
+// TZ for the programs started while it lives, and for this process's own local time (which
+// the names of today's logs come from), then as before.
+class time_zone {
+  public:
+    explicit time_zone(const char* tz) {
+        const char* old = std::getenv("TZ");
+        had_ = old != nullptr;
+        old_ = had_ ? old : "";
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~time_zone() {
+        if (had_) {
+            setenv("TZ", old_.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    time_zone(const time_zone&) = delete;
+    time_zone& operator=(const time_zone&) = delete;
+
+  private:
+    bool had_ = false;
+    std::string old_;
+};
+
 TEST(Night, RunKilledAtEveryCallThenRunAgain) {
     // Killed before each of its opens, writes, closes, renames, flushes, cuts and removals in
     // turn, then run again the same day: the board is always that of one whole run, and its
@@ -206,6 +235,113 @@ TEST(Night, RunKilledAtEveryCallThenRunAgain) {
         });
     if (!why.empty()) {
         GTEST_SKIP() << why;
+    }
+}
+
+// A second day's log, with error lines of its own.
+const std::string second_log = test::crlf("@ 1 2 3 4 5 6 14400bps x\n"
+                                          "q!second day\n"
+                                          "@- 1 2 45 4 5 6 7 8 9 10\n"
+                                          "r!second day again\n");
+
+TEST(Night, RunKilledAtEveryCallThenTheNextNight) {
+    // Killed at each call of its night, then run only the next night: the error list holds
+    // each day's entries once, in order, and the bulletins are the second day's. The first
+    // night is run twelve hours west of UTC and the next twelve hours east: always a day apart.
+    std::string first_day;
+    std::string second_day;
+    std::map<std::string, std::string> want;
+    auto lay_out = [&](const fs::path& dir) {
+        lay_out_board(dir, day_log, true);
+        fs::rename(dir / "logs/122494.log", dir / "logs" / first_day);
+        test::write_file(dir / "logs" / second_day, second_log);
+        test::write_file(dir / "date.now", first_day + "\r\n");
+    };
+    {
+        time_zone west("UTC+12");
+        first_day = test::log_name_from_today(-1);
+        second_day = test::todays_log_name();
+    }
+    test::scratch_dir whole;
+    lay_out(whole.path());
+    {
+        time_zone west("UTC+12");
+        EXPECT_EQ(test::run_in(whole.path(), TARVICK_BIN).status, 0);
+    }
+    {
+        time_zone east("UTC-12");
+        EXPECT_EQ(test::run_in(whole.path(), TARVICK_BIN).status, 0);
+        want = files_of(whole.path());
+    }
+    ASSERT_NE(want["error.asc"].find("q!second day"), std::string::npos);
+
+    time_zone west("UTC+12");
+    std::string why = kill_at_every_call(TARVICK_BIN, "", lay_out, [&](const fs::path& dir) {
+        time_zone east("UTC-12");
+        test::run_result next = test::run_in(dir, TARVICK_BIN);
+        EXPECT_EQ(next.status, 0) << next.errors;
+        expect_same_board(want, dir);
+    });
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
+    }
+}
+
+TEST(Night, CatchUpKilledAtEveryRenameFlushAndRemoval) {
+    // A run of three nights killed as it replaces, flushes or removes a file (the moments a
+    // night's record and date.now change hands), then run again: the board of one whole
+    // run of the three nights, every day's entries once.
+    auto lay_out = [](const fs::path& dir) {
+        lay_out_board(dir, day_log, true);
+        fs::remove(dir / "logs/122494.log");
+        test::write_file(dir / "logs" / test::log_name_from_today(-3), day_log);
+        test::write_file(dir / "logs" / test::log_name_from_today(-2), second_log);
+        test::write_file(dir / "logs" / test::log_name_from_today(-1), day_log + second_log);
+        test::write_file(dir / "date.now", test::log_name_from_today(-3) + "\r\n");
+    };
+    test::scratch_dir whole;
+    lay_out(whole.path());
+    ASSERT_EQ(test::run_in(whole.path(), TARVICK_BIN).status, 0);
+    const std::map<std::string, std::string> want = files_of(whole.path());
+    std::string why = kill_at_every_call(
+        TARVICK_BIN, "", lay_out,
+        [&](const fs::path& dir) {
+            test::run_result again = test::run_in(dir, TARVICK_BIN);
+            EXPECT_EQ(again.status, 0) << again.errors;
+            expect_same_board(want, dir);
+        },
+        "?rename,?renameat,?renameat2,fdatasync,fsync,?unlink,?unlinkat");
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
+    }
+}
+
+TEST(Night, FailedOpenOfEachFileThenACleanRun) {
+    // A failing disk or a share gone for a moment: an open of one of the board's files fails
+    // with EIO. Whatever the run could not do it leaves to the next, and a clean run then
+    // leaves the board of one whole run: nothing lost, nothing doubled.
+    if (std::string why = why_no_strace(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::map<std::string, std::string> want = one_whole_run(day_log, true);
+    for (const char* file : {"tarvick.cfg", "date.now", "logs/122494.log", "error.asc",
+                             "newuser.asc", "time.asc", "tarvick.tmp"}) {
+        SCOPED_TRACE(file);
+        test::scratch_dir dir;
+        lay_out_board(dir.path(), day_log, true);
+        test::scratch_dir io;
+        std::vector<std::string> args = strace_args((io / "trace").string(), "openat", TARVICK_BIN);
+        args.insert(args.end() - 1, {"-P", file, "-e", "inject=openat:error=EIO"});
+        int status = test::wait_program_within(
+            test::start_program(dir.path(), strace_bin, args,
+                                {.out = io / "console", .err = io / "errors"}),
+            std::chrono::seconds(30));
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(test::read_file(io / "errors").find("Input/output error"), std::string::npos)
+            << test::read_file(io / "errors");
+        test::run_result clean = test::run_in(dir.path(), TARVICK_BIN);
+        EXPECT_EQ(clean.status, 0) << clean.errors;
+        expect_same_board(want, dir.path());
     }
 }
 
@@ -575,30 +711,6 @@ TEST(Night, DirectoryThatTakesNoNewFile) {
     }
     EXPECT_BYTES(before, test::tree_snapshot(board));
 }
-
-// TZ for the programs started while it lives, then as before.
-class time_zone {
-  public:
-    explicit time_zone(const char* tz) {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        old_ = had_ ? old : "";
-        setenv("TZ", tz, 1);
-    }
-    ~time_zone() {
-        if (had_) {
-            setenv("TZ", old_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-    }
-    time_zone(const time_zone&) = delete;
-    time_zone& operator=(const time_zone&) = delete;
-
-  private:
-    bool had_ = false;
-    std::string old_;
-};
 
 TEST(Night, FirstNightAfterTheSetup) {
     // The setup names the log of the setup day; a run that day changes nothing, and the first
