@@ -45,7 +45,7 @@ int settle(int fd, read_kind kind, bool devices) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !(is_kind(st, kind) || (devices && S_ISCHR(st.st_mode)))) {
         ::close(fd);
-        errno = not_a_file;
+        errno = S_ISDIR(st.st_mode) ? EISDIR : not_a_file;
         return -1;
     }
     // O_NONBLOCK changes nothing for a regular file, so a file's open costs no call for it.

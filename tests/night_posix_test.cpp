@@ -539,6 +539,50 @@ TEST(Night, PipeOrDeviceInAFilesPlace) {
     }
 }
 
+TEST(Night, SecondFileLeftOfAnyKind) {
+    // Whatever a killed run, or anything else, left under the board's second name, tarvick.tmp,
+    // no night stops for it: a file, a pipe or a link is replaced, and a directory is left
+    // where it stands, the run writing under the spare name and saying so.
+    const std::map<std::string, std::string> want = one_whole_run(day_log, true);
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> place;
+        bool said;
+    } cases[] = {
+        {"a file", [](const fs::path& p) { test::write_file(p, "left"); }, false},
+        {"a named pipe", [](const fs::path& p) { EXPECT_TRUE(test::make_fifo(p)); }, false},
+        {"a link elsewhere", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, false},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::scratch_dir dir;
+        lay_out_board(dir.path(), day_log, true);
+        c.place(dir / "tarvick.tmp");
+        test::run_result check = test::run_args(dir.path(), TARVICK_BIN, {"--check"});
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_EQ(check.output.find("tarvick.tmp:    a directory: a run writes its new files as "
+                                    "\"tarvick.tm~\" instead\n") != std::string::npos,
+                  c.said)
+            << check.output;
+        test::run_result r = test::run_in(dir.path(), TARVICK_BIN);
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_BYTES(std::string(c.said ? "tarvick: tarvick.tmp is a directory: the run writes "
+                                          "under tarvick.tm~ instead\n"
+                                        : ""),
+                     r.errors);
+        std::map<std::string, std::string> files = files_of(dir.path());
+        if (c.said) {
+            EXPECT_EQ(files["tarvick.tmp"], "<dir>");
+            files.erase("tarvick.tmp");
+        }
+        EXPECT_EQ(listing(want), listing(files));
+        for (const auto& [name, bytes] : want) {
+            EXPECT_BYTES(bytes, files[name]) << name;
+        }
+    }
+}
+
 TEST(Night, CheckProbesAsTheRunOpens) {
     // The dry run does not call a file writable that the run's own open would fail on: a named
     // pipe, or a link that leads into a directory that is not there.

@@ -151,17 +151,19 @@ printf '@%s -- %s\r\n' "$ascview_win" "${schtasks_line#schtasks }" >"$work/split
 # (It fails on them all, and so its status is of no interest.)
 task=$( (cd "$work/empty" && "${run[@]}" cmd /c "$(win "$work/split.bat")" 2>&1 >/dev/null || true) |
     tail -n 1 | tr -d '\r' | sed 's/^ascview: \(.*\): [^:]*$/\1/')
-night='(tarvick.exe & if errorlevel 1 (tarvick.exe /check >tarvick.txt & cmd /c exit 1))'
-[ "$task" = "cmd /c cd /d \"C:\\BBS Files\" && $night" ] || fail "the task's command is: $task"
+[ "$task" = "cmd /c cd /d \"C:\\BBS Files\" && night.cmd" ] || fail "the task's command is: $task"
 # The PowerShell action's argument, which cmd.exe is given as it stands.
 argument=$(sed 's/.* -Argument "\(.*\)" -WorkingDirectory .*/\1/' <<<"$action_line")
-[ "$argument" = "/c ${night:1:-1}" ] || fail "the PowerShell action runs cmd.exe $argument"
+[ "$argument" = "/c night.cmd" ] || fail "the PowerShell action runs cmd.exe $argument"
 
 # The task's command, run by cmd as the Task Scheduler runs it, in a board whose directory has
-# a blank: a night that succeeds leaves the task's result 0 and no tarvick.txt; one that fails,
-# here for want of its log directory, leaves 1 and what tarvick.exe /check found, in words.
+# a blank, with night.cmd as schtasks.txt gives it: a night that succeeds leaves the task's
+# result 0 and no tarvick.txt; one that fails, here for want of its log directory, leaves 1
+# and the run's reasons in tarvick.txt, each after the date of the night.
 cp -r "$board" "$work/BBS Files"
 cp "$top/tarvick.exe" "$work/BBS Files/"
+sed -n '/^@echo off$/,/^exit \/b %status%$/p' <<<"$sched" | sed 's/$/\r/' >"$work/BBS Files/night.cmd"
+[ "$(wc -l <"$work/BBS Files/night.cmd")" -gt 2 ] || fail "schtasks.txt lacks night.cmd"
 printf '122494.log\r\n' >"$work/BBS Files/date.now"
 task=${task#cmd /c }
 printf '@%s\r\n' "${task//C:\\BBS Files/$(win "$work/BBS Files")}" >"$work/task.bat"
@@ -170,13 +172,13 @@ printf '@%s\r\n' "${task//C:\\BBS Files/$(win "$work/BBS Files")}" >"$work/task.
 [ "$(head -c 10 "$work/BBS Files/date.now")" = "$(head -c 10 "$board/date.now")" ] &&
     [ -s "$work/BBS Files/connect.asc" ] || fail "the task's command left no run in the board"
 [ ! -e "$work/BBS Files/tarvick.txt" ] || fail "the task's command wrote tarvick.txt on a night that succeeded"
-printf 'GONE\\' >"$work/BBS Files/tarvick.cfg"
+printf 'GONE & x\\' >"$work/BBS Files/tarvick.cfg"
 printf '122494.log\r\n' >"$work/BBS Files/date.now"
 status=0
 (cd "$work/empty" && "${run[@]}" cmd /c "$(win "$work/task.bat")" >/dev/null) || status=$?
 [ "$status" -eq 1 ] || fail "the task's command exited with $status on a night that failed"
 said=$(cat "$work/BBS Files/tarvick.txt" 2>/dev/null) || fail "a night that failed left no tarvick.txt"
-[[ $said == *$'Daily log:      cannot be opened: No such file or directory\r\n'* &&
-    $said == *$'A run would not find everything it needs.\r' ]] ||
-    fail "tarvick.txt does not say why the night failed: $said"
+today=$("${run[@]}" cmd /c echo %date% | tr -d '\r')
+[[ $said == "$today "*$' tarvick: night of 122494.log: GONE & x\\122494.log cannot be opened, as its directory is not there: No such file or directory\r\n'"$today "*$' tarvick: nothing changed; the next run reads 122494.log first\r' ]] ||
+    fail "tarvick.txt does not say why the night failed, dated: $said"
 echo "$name.zip: $(wc -l <<<"$files") files, Windows DLLs only, the programs run"
