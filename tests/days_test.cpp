@@ -59,6 +59,7 @@ TEST(Days, CatchUpIsEveryNightInTurn) {
         SCOPED_TRACE(c.what);
         test::board caught_up;
         lay_out(caught_up, c.named, c.days);
+        const test::board_run check = caught_up.run(TARVICK_BIN, {"--check"});
         test::board_run run = caught_up.run();
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(run.errors, "");
@@ -88,6 +89,15 @@ TEST(Days, CatchUpIsEveryNightInTurn) {
             console += "logs/\xFE";
         }
         EXPECT_BYTES(console + said, run.output);
+        // The dry run said beforehand which logs the run reads.
+        EXPECT_EQ(check.status, 0) << check.output;
+        const std::string nights = "Nights:         " + std::to_string(read.size()) +
+                                   " daily logs, \"" + read.front() + "\" to \"" + read.back() +
+                                   "\", each read as its own night\n";
+        EXPECT_EQ(check.output.find(nights) != std::string::npos, read.size() > 1) << check.output;
+        EXPECT_NE(check.output.find("Daily log:      \"logs/" + read.front() + "\"\n"),
+                  std::string::npos)
+            << check.output;
     }
 }
 
