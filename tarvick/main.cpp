@@ -161,7 +161,10 @@ std::optional<int> read_start(console& con, run_reasons& reasons, const board_fi
         // The board is still writing today's log: read now, the night would miss its end and
         // the next night would read it again.
         say_log_of_today(con, board);
-        return con.flush() ? 0 : 1;
+        if (con.flush()) {
+            return 0;
+        }
+        return failed_run(con, reasons, nothing_changed, {shown_log_name(start.night.log)});
     case log_day::after_today:
         break;
     }
