@@ -24,12 +24,12 @@ constexpr std::string_view help_text =
     "in tarvick.cfg and name today's daily log in date.now, both in the current directory.\n"
     "Type the directory with its trailing separator, for example /srv/bbs/logs/.\n"
     "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n"
     "\n"
     "Arguments that do not begin with '-' are ignored. On Windows, '/' begins an\n"
-    "option as well: /help (or /?) and /version. Any other option, or two options\n"
-    "at once, is refused with exit status 2, changing nothing.\n"
+    "option as well: /help (or /h, /?) and /version. Any other option, or two\n"
+    "options at once, is refused with exit status 2, changing nothing.\n"
     "Exit status: 0 when both files were written, 1 when anything failed.\n";
 
 constexpr std::string_view version_text = "kestrin " TARVICK_VERSION "\n";
