@@ -9,20 +9,24 @@
 #include "console_input.h"
 #include "control.h"
 #include "dos_path.h"
+#include "fill_in.h"
 #include "sys_file.h"
 #include "text_file.h"
 
 #include <array>
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
 
-constexpr std::string_view help_text =
+// The help, written as it reads (fill_in.h): {} is a log directory as this system writes one.
+constexpr std::string_view help_template =
     "Usage: kestrin [--help | --version]\n"
     "Set a board up for tarvick: ask where the board keeps its daily logs, store the answer\n"
     "in tarvick.cfg and name today's daily log in date.now, both in the current directory.\n"
-    "Type the directory with its trailing separator, for example /srv/bbs/logs/.\n"
+    "Type the directory with its trailing separator, for example {}.\n"
     "\n"
     "  -h, --help  show this help and exit\n"
     "  --version   show the version and exit\n"
@@ -107,14 +111,22 @@ bool store_date(console& con, const char* path) {
     return report_store(con, write_date_semaphore(today, path), date_messages);
 }
 
+// text with each {} replaced in turn by the next of values.
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
+    std::string out;
+    fill_in(text, values, [&out](std::string_view piece, bool) { out += piece; });
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::optional<std::string_view> asked = option_asked(argc, argv, options);
     if (!asked) {
-        return refuse_command_line(help_text);
+        return refuse_command_line(help_template);
     }
-    if (std::optional<int> status = answer_help_or_version(*asked, help_text, version_text)) {
+    if (std::optional<int> status = answer_help_or_version(
+            *asked, filled(help_template, {example_log_directory()}), version_text)) {
         return *status;
     }
     console con;

@@ -3,6 +3,7 @@
 
 #include "board_hold.h"
 #include "control.h"
+#include "dos_path.h"
 
 #include "sys_file.h"
 #include "test_util.h"
@@ -107,6 +108,16 @@ TEST(Kestrin, ArgumentsWithoutADashAreASetup) {
         EXPECT_BYTES(std::string("D:\\LOGS\\"), board.read("tarvick.cfg")) << args[0];
         EXPECT_TRUE(board.names_today(r)) << args[0];
     }
+}
+
+// The help's example of a log directory is one of this system: C:\BBS\LOGS\ on Windows.
+TEST(Kestrin, HelpGivesADirectoryOfThisSystem) {
+    test::board board(test::before_setup);
+    const test::run_result r = board.run(KESTRIN_BIN, {"--help"});
+    EXPECT_EQ(r.status, 0);
+    const std::string example = "Type the directory with its trailing separator, for example " +
+                                std::string(example_log_directory()) + ".\n";
+    EXPECT_NE(r.output.find(example), std::string::npos) << r.output;
 }
 
 // A console that cannot be written to is a failed setup, even when both files were written.
