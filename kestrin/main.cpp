@@ -3,17 +3,21 @@
 // processes the log of the setup day.
 
 #include "board_hold.h"
+#include "caret.h"
 #include "clock.h"
 #include "command_line.h"
 #include "console.h"
 #include "console_input.h"
 #include "control.h"
 #include "dos_path.h"
+#include "file_probe.h"
 #include "fill_in.h"
 #include "sys_file.h"
 #include "text_file.h"
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -61,6 +65,16 @@ struct store_messages {
 constexpr store_messages config_messages = {"ERROR! opening tarvick.cfg\n",
                                             "ERROR! writing tarvick.cfg\n"};
 constexpr store_messages date_messages = {"ERROR! opening date.now\n", "ERROR! writing date.now\n"};
+
+// What a setup that stored its answer warns of on standard error, after its dialogue: the
+// directory as typed, then a log directory as this system writes one. Nothing expands a ~ in
+// the answer: the run would look for a directory of that name in the board's directory.
+constexpr std::string_view tilde_warning =
+    "kestrin: the log directory \"{}\" begins with ~, which kestrin does not expand as a shell "
+    "would: run kestrin again and type the whole path, such as {}\n";
+constexpr std::string_view missing_warning =
+    "kestrin: the log directory \"{}\" does not exist: run kestrin again and type the "
+    "directory in which the board writes its daily logs\n";
 
 // The directory text as typed: as much as tarvick reads back from tarvick.cfg, and a zero.
 using directory_buffer = std::array<char, directory_max + 1>;
@@ -111,11 +125,40 @@ bool store_date(console& con, const char* path) {
     return report_store(con, write_date_semaphore(today, path), date_messages);
 }
 
-// text with each {} replaced in turn by the next of values.
+// text with each {} replaced in turn by the next of values, a control character among them in
+// its caret form, so that whatever was typed shows and nothing of it drives the terminal.
 std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
     std::string out;
-    fill_in(text, values, [&out](std::string_view piece, bool) { out += piece; });
+    fill_in(text, values, [&out](std::string_view piece, bool value) {
+        for (char c : piece) {
+            const auto b = static_cast<unsigned char>(c);
+            if (value && is_control(b)) {
+                out += caret_form(b);
+            } else {
+                out += c;
+            }
+        }
+    });
     return out;
+}
+
+// Warns on standard error of a stored directory in which tonight's run will not find its log:
+// one that begins with ~, or one that does not exist. A directory without its separator that
+// exists needs no word: the run puts the separator in. False when the warning cannot be
+// written.
+bool warn_of_directory(const char* typed) {
+    std::string_view warning;
+    if (typed[0] == '~') {
+        warning = tilde_warning;
+    } else if (const int found = read_probe(typed, read_kind::file);
+               found == ENOENT || found == ENOTDIR) {
+        warning = missing_warning;
+    } else {
+        return true;
+    }
+    const std::string line = filled(warning, {typed, example_log_directory()});
+    return std::fwrite(line.data(), 1, line.size(), stderr) == line.size() &&
+           std::fflush(stderr) == 0;
 }
 
 } // namespace
@@ -157,5 +200,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     con.print(complete);
-    return con.flush() ? 0 : 1;
+    // The console is the board's dialogue, byte for byte; the warning follows it, apart.
+    const bool shown = con.flush();
+    const bool warned = warn_of_directory(logfile.data());
+    return shown && warned ? 0 : 1;
 }
