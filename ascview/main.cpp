@@ -29,10 +29,11 @@ constexpr std::string_view help_text =
     "  --board NAME  show NAME in place of the board name token @BBS@\n"
     "  --plain       leave out the colours\n"
     "  --html        write one self-contained HTML page instead\n"
-    "  --help        show this help and exit\n"
+    "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
-    "On Windows an option may begin with / in place of --, in any case: /plain.\n"
+    "On Windows an option may begin with / in place of --, in any case: /plain,\n"
+    "and /h or /? is the help.\n"
     "\n"
     "A FILE of - is standard input. Exit status: 0 when every file was shown, 1 when a file\n"
     "could not be read or the output could not be written, 2 for a usage error.\n";

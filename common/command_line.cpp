@@ -22,6 +22,14 @@ std::optional<std::string_view> option_asked(int argc, char** argv,
     return asked;
 }
 
+std::string option_spelling(std::string_view arg) {
+    // The help switch most often typed first, on every system.
+    if (arg == "-h") {
+        return "--help";
+    }
+    return slash_option_spelling(arg);
+}
+
 std::string_view value_after_equals(const char* arg) {
     std::string_view text = arg;
     return text.substr(text.find('=') + 1);

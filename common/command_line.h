@@ -23,11 +23,16 @@ std::optional<std::string_view> option_asked(int argc, char** argv,
 /// and gives the exit status of a command line that cannot be run.
 int refuse_command_line(std::string_view help);
 
-/// arg as the programs match it: arg itself, an option when it begins with '-'. On Windows an
-/// argument that begins with '/' is an option too, spelt here as its "--" form: "/?" is
-/// "--help", and "/word" is "--word" with the word in lower case and whatever follows a '=' in
-/// it as typed; '/' alone is an option that none has.
+/// arg as the programs match it: arg itself, an option when it begins with '-', except that
+/// "-h" is "--help". On Windows an argument that begins with '/' is an option too, spelt here
+/// as its "--" form: "/?" and "/h" are "--help", and "/word" is "--word" with the word in lower
+/// case and whatever follows a '=' in it as typed; '/' alone is an option that none has.
 std::string option_spelling(std::string_view arg);
+
+/// The platform's part of option_spelling: on Windows an argument that begins with '/' spelt
+/// as its "--" form, as option_spelling says; every other argument, and on POSIX every one,
+/// as it is.
+std::string slash_option_spelling(std::string_view arg);
 
 /// The value of an option given as "--name=value" (or on Windows "/name=value"): what follows
 /// the first '=' of arg, as typed.

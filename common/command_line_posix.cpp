@@ -2,7 +2,7 @@
 
 // "/?" and "/check" are ordinary arguments here, and so a run, as any other word is: they
 // could even name files.
-std::string option_spelling(std::string_view arg) {
+std::string slash_option_spelling(std::string_view arg) {
     return std::string(arg);
 }
 

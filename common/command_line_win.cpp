@@ -78,11 +78,12 @@ bool comes_before(const match& a, const match& b) {
 // The command prompt's own tools take options that begin with '/', in any case, and so do
 // the programs: "/check" is "--check", never a run. A path that begins with '/' is rare here,
 // where paths begin with a drive or a backslash; after "--", ascview takes it as a file.
-std::string option_spelling(std::string_view arg) {
+std::string slash_option_spelling(std::string_view arg) {
     if (!arg.starts_with('/')) {
         return std::string(arg);
     }
-    if (arg == "/?") {
+    // The help of the command prompt's tools, and that of many others.
+    if (arg == "/?" || arg == "/h" || arg == "/H") {
         return "--help";
     }
     if (arg.size() == 1) {

@@ -42,6 +42,10 @@ found_name own_name(const char* name);
 /// The separator the system writes between a directory and a name in it: '/', on Windows '\\'.
 char path_separator();
 
+/// A log directory as the sysop of this system types it, for the examples of the prose:
+/// /srv/bbs/logs/, on Windows C:\BBS\LOGS\.
+std::string_view example_log_directory();
+
 /// True when a file name joined to directory lands inside it: directory is empty (the current
 /// directory) or ends in a separator.
 bool ends_in_separator(std::string_view directory);

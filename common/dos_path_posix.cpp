@@ -160,6 +160,10 @@ char path_separator() {
     return '/';
 }
 
+std::string_view example_log_directory() {
+    return "/srv/bbs/logs/";
+}
+
 bool ends_in_separator(std::string_view directory) {
     return directory.empty() || directory.back() == '/';
 }

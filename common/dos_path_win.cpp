@@ -28,6 +28,10 @@ char path_separator() {
     return '\\';
 }
 
+std::string_view example_log_directory() {
+    return "C:\\BBS\\LOGS\\";
+}
+
 // "C:" names the current directory of drive C, so a name may follow its colon directly.
 bool ends_in_separator(std::string_view directory) {
     return directory.empty() || directory.back() == '\\' || directory.back() == '/' ||

@@ -3,33 +3,41 @@
 // processes the log of the setup day.
 
 #include "board_hold.h"
+#include "caret.h"
 #include "clock.h"
 #include "command_line.h"
 #include "console.h"
 #include "console_input.h"
 #include "control.h"
 #include "dos_path.h"
+#include "file_probe.h"
+#include "fill_in.h"
 #include "sys_file.h"
 #include "text_file.h"
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
 
-constexpr std::string_view help_text =
+// The help, written as it reads (fill_in.h): {} is a log directory as this system writes one.
+constexpr std::string_view help_template =
     "Usage: kestrin [--help | --version]\n"
     "Set a board up for tarvick: ask where the board keeps its daily logs, store the answer\n"
     "in tarvick.cfg and name today's daily log in date.now, both in the current directory.\n"
-    "Type the directory with its trailing separator, for example /srv/bbs/logs/.\n"
+    "Type the directory with its trailing separator, for example {}.\n"
     "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n"
     "\n"
     "Arguments that do not begin with '-' are ignored. On Windows, '/' begins an\n"
-    "option as well: /help (or /?) and /version. Any other option, or two options\n"
-    "at once, is refused with exit status 2, changing nothing.\n"
+    "option as well: /help (or /h, /?) and /version. Any other option, or two\n"
+    "options at once, is refused with exit status 2, changing nothing.\n"
     "Exit status: 0 when both files were written, 1 when anything failed.\n";
 
 constexpr std::string_view version_text = "kestrin " TARVICK_VERSION "\n";
@@ -57,6 +65,16 @@ struct store_messages {
 constexpr store_messages config_messages = {"ERROR! opening tarvick.cfg\n",
                                             "ERROR! writing tarvick.cfg\n"};
 constexpr store_messages date_messages = {"ERROR! opening date.now\n", "ERROR! writing date.now\n"};
+
+// What a setup that stored its answer warns of on standard error, after its dialogue: the
+// directory as typed, then a log directory as this system writes one. Nothing expands a ~ in
+// the answer: the run would look for a directory of that name in the board's directory.
+constexpr std::string_view tilde_warning =
+    "kestrin: the log directory \"{}\" begins with ~, which kestrin does not expand as a shell "
+    "would: run kestrin again and type the whole path, such as {}\n";
+constexpr std::string_view missing_warning =
+    "kestrin: the log directory \"{}\" does not exist: run kestrin again and type the "
+    "directory in which the board writes its daily logs\n";
 
 // The directory text as typed: as much as tarvick reads back from tarvick.cfg, and a zero.
 using directory_buffer = std::array<char, directory_max + 1>;
@@ -107,14 +125,51 @@ bool store_date(console& con, const char* path) {
     return report_store(con, write_date_semaphore(today, path), date_messages);
 }
 
+// text with each {} replaced in turn by the next of values, a control character among them in
+// its caret form, so that whatever was typed shows and nothing of it drives the terminal.
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
+    std::string out;
+    fill_in(text, values, [&out](std::string_view piece, bool value) {
+        for (char c : piece) {
+            const auto b = static_cast<unsigned char>(c);
+            if (value && is_control(b)) {
+                out += caret_form(b);
+            } else {
+                out += c;
+            }
+        }
+    });
+    return out;
+}
+
+// Warns on standard error of a stored directory in which tonight's run will not find its log:
+// one that begins with ~, or one that does not exist. A directory without its separator that
+// exists needs no word: the run puts the separator in. False when the warning cannot be
+// written.
+bool warn_of_directory(const char* typed) {
+    std::string_view warning;
+    if (typed[0] == '~') {
+        warning = tilde_warning;
+    } else if (const int found = read_probe(typed, read_kind::file);
+               found == ENOENT || found == ENOTDIR) {
+        warning = missing_warning;
+    } else {
+        return true;
+    }
+    const std::string line = filled(warning, {typed, example_log_directory()});
+    return std::fwrite(line.data(), 1, line.size(), stderr) == line.size() &&
+           std::fflush(stderr) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::optional<std::string_view> asked = option_asked(argc, argv, options);
     if (!asked) {
-        return refuse_command_line(help_text);
+        return refuse_command_line(help_template);
     }
-    if (std::optional<int> status = answer_help_or_version(*asked, help_text, version_text)) {
+    if (std::optional<int> status = answer_help_or_version(
+            *asked, filled(help_template, {example_log_directory()}), version_text)) {
         return *status;
     }
     console con;
@@ -145,5 +200,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     con.print(complete);
-    return con.flush() ? 0 : 1;
+    // The console is the board's dialogue, byte for byte; the warning follows it, apart.
+    const bool shown = con.flush();
+    const bool warned = warn_of_directory(logfile.data());
+    return shown && warned ? 0 : 1;
 }

@@ -249,9 +249,11 @@ TEST(Ascview, CommandLine) {
          "",
          "ascview: --html and --plain exclude each other\n" + usage},
         {"file named like an option", {"--plain", "--", "--html"}, 0, "X", ""},
+        {"file named like the help", {"--plain", "--", "-h"}, 0, "H", ""},
     };
     test::scratch_dir dir;
     test::write_file(dir / "--html", "X");
+    test::write_file(dir / "-h", "H");
     for (const cli_case& c : cases) {
         test::run_result r = test::run_args(dir.path(), ASCVIEW_BIN, c.args);
         EXPECT_EQ(c.status, r.status) << c.name;
@@ -261,6 +263,14 @@ TEST(Ascview, CommandLine) {
     test::run_result help = test::run_args(dir.path(), ASCVIEW_BIN, {"--help"});
     EXPECT_EQ(0, help.status);
     EXPECT_TRUE(help.output.starts_with("Usage: ascview [OPTION]... FILE...\n")) << help.output;
+    // -h is the same help, wherever it stands among the files.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-h"}, std::vector<std::string>{"--html", "a", "-h"}}) {
+        test::run_result r = test::run_args(dir.path(), ASCVIEW_BIN, args);
+        EXPECT_EQ(0, r.status) << args.back();
+        EXPECT_BYTES(help.output, r.output) << args.back();
+        EXPECT_BYTES(std::string(), r.errors) << args.back();
+    }
 }
 
 TEST(Ascview, OutputThatCannotBeWritten) {

@@ -19,7 +19,7 @@ TEST(PosixCommandLine, SlashBeginsNoOption) {
     board plain;
     const test::run_result want = plain.run();
     ASSERT_EQ(want.status, 0);
-    for (const char* word : {"/?", "/check", "/CHECK", "/version", "/x"}) {
+    for (const char* word : {"/?", "/h", "/check", "/CHECK", "/version", "/x"}) {
         SCOPED_TRACE(word);
         board b;
         const test::run_result r = b.run(TARVICK_BIN, {word});

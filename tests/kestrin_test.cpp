@@ -3,6 +3,7 @@
 
 #include "board_hold.h"
 #include "control.h"
+#include "dos_path.h"
 
 #include "sys_file.h"
 #include "test_util.h"
@@ -109,18 +110,88 @@ TEST(Kestrin, ArgumentsWithoutADashAreASetup) {
     }
 }
 
-// A console that cannot be written to is a failed setup, even when both files were written.
+// A directory in which tonight's run will not find its logs is stored as typed all the same,
+// and said on standard error once the dialogue is over, one line: the console stays the
+// board's, to the byte, and the setup succeeds.
+TEST(Kestrin, WarnsOfADirectoryTheRunWillNotFind) {
+    const auto missing = [](const char* shown) {
+        return "kestrin: the log directory \"" + std::string(shown) +
+               "\" does not exist: run kestrin again and type the directory in which the board "
+               "writes its daily logs\n";
+    };
+    const auto tilde = [](const char* shown) {
+        return "kestrin: the log directory \"" + std::string(shown) +
+               "\" begins with ~, which kestrin does not expand as a shell would: run kestrin "
+               "again and type the whole path, such as " +
+               std::string(example_log_directory()) + "\n";
+    };
+    const struct {
+        const char* name;
+        const char* typed;
+        std::string errors;
+    } cases[] = {
+        {"there", "logs/", ""},
+        {"there, without its separator", "logs", ""},
+        {"there, in another case", "LOGS/", ""},
+        {"no such directory", "lgos/", missing("lgos/")},
+        {"no such directory, without its separator", "lgos", missing("lgos")},
+        {"no such directory inside one", "logs/old/", missing("logs/old/")},
+        {"a file in its place", "notes/", missing("notes/")},
+        {"a control character in it", "lo\tgs/", missing("lo^Igs/")},
+        {"a ~ for the home directory", "~/bbs/logs/", tilde("~/bbs/logs/")},
+        {"a ~ that names a directory here", "~/", tilde("~/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::board board(test::before_setup);
+        board.write("notes", "x");
+        std::filesystem::create_directory(board / "~");
+        const test::board_run r = board.run(KESTRIN_BIN, {}, std::string(c.typed) + "\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_BYTES(done, r.output);
+        EXPECT_BYTES(c.errors, test::from_console(r.errors));
+        EXPECT_BYTES(std::string(c.typed), board.read("tarvick.cfg"));
+        EXPECT_TRUE(board.names_today(r));
+    }
+}
+
+// The help's example of a log directory is one of this system: C:\BBS\LOGS\ on Windows.
+TEST(Kestrin, HelpGivesADirectoryOfThisSystem) {
+    test::board board(test::before_setup);
+    const test::run_result r = board.run(KESTRIN_BIN, {"--help"});
+    EXPECT_EQ(r.status, 0);
+    const std::string example = "Type the directory with its trailing separator, for example " +
+                                std::string(example_log_directory()) + ".\n";
+    EXPECT_NE(r.output.find(example), std::string::npos) << r.output;
+}
+
+// A console, or a standard error whose warning it cannot take, is a failed setup, even when
+// both files were written.
 TEST(Kestrin, ConsoleWriteFails) {
     if (test::full_device().empty()) {
         GTEST_SKIP() << "no device here fails every write for want of room (no /dev/full)";
     }
-    test::board board(test::before_setup);
-    board.write("in", "D:\\LOGS\\\n");
-    const test::board_run r =
-        board.run(KESTRIN_BIN, {}, {.in = board / "in", .out = test::full_device()});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_BYTES(std::string("D:\\LOGS\\"), board.read("tarvick.cfg"));
-    EXPECT_TRUE(board.names_today(r));
+    const struct {
+        const char* full;
+        const char* typed;
+    } cases[] = {{"standard output", "logs/"}, {"standard error", "lgos/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.full);
+        const bool out_full = std::string_view(c.full) == "standard output";
+        test::board board(test::before_setup);
+        board.write("in", std::string(c.typed) + "\n");
+        const test::board_run r =
+            board.run(KESTRIN_BIN, {},
+                      {.in = board / "in",
+                       .out = out_full ? test::full_device() : board / "out",
+                       .err = out_full ? test::null_device() : test::full_device()});
+        EXPECT_EQ(r.status, 1);
+        if (!out_full) {
+            EXPECT_BYTES(done, test::from_console(board.read("out")));
+        }
+        EXPECT_BYTES(std::string(c.typed), board.read("tarvick.cfg"));
+        EXPECT_TRUE(board.names_today(r));
+    }
 }
 
 // A file whose open succeeds but whose write fails is a failed setup too: it says so, and the

@@ -731,6 +731,8 @@ TEST(Report, HelpAndVersion) {
     } cases[] = {
         {{"--help"}, "Usage: tarvick-report [OPTION]...\n"},
         {{"--csv", "--days", "3", "--help"}, "Usage: tarvick-report [OPTION]...\n"},
+        {{"-h"}, "Usage: tarvick-report [OPTION]...\n"},
+        {{"--html", "-h", "--days=3"}, "Usage: tarvick-report [OPTION]...\n"},
         {{"--version"}, "tarvick-report " TARVICK_VERSION "\n"},
     };
     for (const auto& c : cases) {

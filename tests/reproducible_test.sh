@@ -17,14 +17,18 @@ if ! command -v dpkg-deb >/dev/null; then
 fi
 . "$(dirname "$0")/script_lib.sh"
 
-# The second build lies elsewhere and deeper, so that no path of the first can show.
+# The second build lies elsewhere and deeper, so that no path of the first can show. It is
+# built whole without the tests, as an install may be: it makes the programs and nothing else.
 second=$work/elsewhere/build
 if ! { cmake -S "$source" -B "$second" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" \
-    -DCMAKE_BUILD_TYPE="$type" -DTARVICK_TESTS=OFF &&
-    cmake --build "$second" --target "${programs[@]}"; } >"$work/build.log" 2>&1; then
+    -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING=OFF &&
+    cmake --build "$second"; } >"$work/build.log" 2>&1; then
     cat "$work/build.log"
     fail "the second build failed"
 fi
+built=$(find "$second" -name CMakeFiles -prune -o -type f -perm -u+x -printf '%P\n' | sort)
+[ "$built" = "$(printf '%s\n' "${programs[@]}" | sort)" ] ||
+    fail "a build without the tests makes more than the programs: ${built//$'\n'/ }"
 
 export SOURCE_DATE_EPOCH=1766361600 # 2025-12-22 00:00:00 UTC
 for b in one two; do

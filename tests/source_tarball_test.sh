@@ -39,3 +39,6 @@ fi
 [ "$("$work/build/tarvick" --version)" = "tarvick $version" ] || fail "its tarvick is not $version"
 [ -x "$work/build/unit_tests" ] ||
     fail "its tests were not built"
+# The fuzz targets come only with their options.
+fuzz=$(find "$work/build" -maxdepth 1 -name '*_fuzz*' -printf '%f ')
+[ -z "$fuzz" ] || fail "a plain build made fuzz programs: $fuzz"

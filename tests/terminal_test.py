@@ -322,9 +322,15 @@ class Terminal(unittest.TestCase):
         pane.tmux("send-keys", "Enter")
         self.assertEqual(pane.exit_status(), 0)
         after = datetime.date.today()
+        # No directory of that name is here: the warning on standard error follows the
+        # dialogue, below its two empty lines, wrapped at the screen's edge.
+        warning = ('kestrin: the log directory "D:\\LOGS\\" does not exist: run kestrin again '
+                   'and type the directory in which the board writes its daily logs')
+        wrapped = [warning[i:i + WIDTH].rstrip(" ") for i in range(0, len(warning), WIDTH)]
         self.assert_screen(pane, prompts + ["", "D:\\LOGS\\", "Getting Current Date",
                                             "Writing Date Semaphore File",
-                                            "Configuration Complete"], "0,9")
+                                            "Configuration Complete", "", ""] + wrapped,
+                           f"0,{9 + len(wrapped)}")
         self.assertEqual(read(os.path.join(self.board, "tarvick.cfg")), b"D:\\LOGS\\")
         names = {d.strftime("%m%d%y").encode() + b".log\r\n" for d in (before, after)}
         self.assertIn(read(os.path.join(self.board, "date.now")), names)

@@ -57,6 +57,13 @@ for page in "${programs[@]}"; do
 done
 grep -q '<h1 align="center">' "$top/doc/tarvick-log.html" && ! grep -qF '/usr/share' "$top/doc/tarvick-log.html" ||
     fail "doc/tarvick-log.html is no rendered page with the examples of Windows"
+# Nor, in the setup's, the viewer's and the log's pages, what only Linux has: its schedules,
+# its shell and terminal, its paths and devices.
+for page in kestrin ascview tarvick-log; do
+    linux=$(grep -ioE 'crontab|systemd|journalctl|Ctrl-D|/dev/|/home/|/usr/|/srv/|\bless\b|<b>cat</b>|\$ [a-z]' \
+        "$top/doc/$page.html" | sort -u | tr '\n' ' ' || true)
+    [ -z "$linux" ] || fail "doc/$page.html has the text of Linux: $linux"
+done
 
 # The text files are those of the tree, each line ended by CR LF for Notepad.
 src=$(cd "$(dirname "$0")/.." && pwd)
