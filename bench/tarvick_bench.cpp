@@ -74,7 +74,7 @@ void bm_read_lines(benchmark::State& state, const bench_setup& s) {
 
 void bm_scan(benchmark::State& state, const bench_setup& s) {
     console con(s.null_fd);
-    run_reasons reasons;
+    run_reasons reasons{};
     const night_voice voice{con, reasons};
     while (state.KeepRunning()) {
         state.PauseTiming();

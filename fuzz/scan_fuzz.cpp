@@ -253,7 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int fd = sys_open_write(console_path, false);
         fuzz::check(fd >= 0, "the console file opens");
         console con(fd);
-        run_reasons reasons;
+        run_reasons reasons{};
         text_reader in;
         fuzz::check(in.open(log_path), "the log opens");
         ok = scan_daily_log({con, reasons}, in, t) == entries_status::written;

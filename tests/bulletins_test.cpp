@@ -432,6 +432,7 @@ TEST(BulletinRun, FullDiskGivesExitStatusOne) {
     EXPECT_EQ(again.status, 0) << again.errors;
     EXPECT_EQ(again.errors, "");
     EXPECT_FALSE(fs::exists(board / "tarvick.jnl"));
+    // cppcheck-suppress knownConditionTrueFalse ; the file is read again after the second run
     EXPECT_BYTES(entries, board.read("error.asc"));
     test::board whole;
     whole.write_log(test::day_log);

@@ -153,17 +153,16 @@ TEST(Days, LogDirectoryMissingThenThere) {
     lay_out(b, -3, {-3, -2, -1});
     fs::rename(b / "logs", b / "away");
     const std::string before = test::tree_snapshot(b.path());
+    const std::string log = test::log_name_from_today(-3);
+    const std::string said = "tarvick: night of " + log + ": logs/" + log +
+                             " cannot be opened, as its directory is not there: No such file or "
+                             "directory\ntarvick: nothing changed; the next run reads " +
+                             log + " first\n";
     for (int night = 0; night < 2; ++night) {
         test::board_run run = b.run();
         EXPECT_EQ(run.status, 1);
         EXPECT_BYTES(std::string("logs/ERROR! opening log file\a"), run.output);
-        const std::string log = test::log_name_from_today(-3);
-        EXPECT_BYTES("tarvick: night of " + log + ": logs/" + log +
-                         " cannot be opened, as its directory is not there: No such file or "
-                         "directory\n"
-                         "tarvick: nothing changed; the next run reads " +
-                         log + " first\n",
-                     run.errors);
+        EXPECT_BYTES(said, run.errors);
         EXPECT_BYTES(before, test::tree_snapshot(b.path()));
     }
     test::board_run check = b.run(TARVICK_BIN, {"--check"});

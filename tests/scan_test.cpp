@@ -63,7 +63,7 @@ scan_outcome scan_log(std::string_view log,
     {
         int fd = sys_open_write("console", false);
         console con(fd);
-        run_reasons reasons;
+        run_reasons reasons{};
         text_reader in;
         EXPECT_TRUE(in.open("daily.log"));
         r.ok = scan_daily_log({con, reasons}, in, r.t) == entries_status::written;
