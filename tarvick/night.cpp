@@ -42,6 +42,11 @@ bool no_log_there(int why) {
 }
 
 log_state look_at_log(const char* path, int& why) {
+    // A pipe is not looked at: what opens it is the run's open, which waits for its writer.
+    if (is_named_pipe(path)) {
+        why = 0;
+        return log_state::readable;
+    }
     why = read_probe(path, read_kind::file_or_pipe);
     if (why == 0) {
         return log_state::readable;

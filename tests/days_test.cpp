@@ -136,7 +136,7 @@ TEST(Days, ClockBehindTheDateFile) {
                      ", a day after today (" + test::todays_log_name() +
                      ") by this machine's clock; nothing changed: with the clock right, the next "
                      "run reads it\n",
-                 run.errors);
+                 test::from_console(run.errors));
     EXPECT_BYTES(before, test::tree_snapshot(b.path()));
     test::board_run check = b.run(TARVICK_BIN, {"--check"});
     EXPECT_EQ(check.status, 1);
@@ -162,7 +162,7 @@ TEST(Days, LogDirectoryMissingThenThere) {
         test::board_run run = b.run();
         EXPECT_EQ(run.status, 1);
         EXPECT_BYTES(std::string("logs/ERROR! opening log file\a"), run.output);
-        EXPECT_BYTES(said, run.errors);
+        EXPECT_BYTES(said, test::from_console(run.errors));
         EXPECT_BYTES(before, test::tree_snapshot(b.path()));
     }
     test::board_run check = b.run(TARVICK_BIN, {"--check"});

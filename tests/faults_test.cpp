@@ -607,7 +607,7 @@ TEST(Faults, RecordOfAnUnfinishedNight) {
                              "tarvick: nothing changed; every run stops until tarvick.jnl is "
                              "removed: look at the end of error.asc for the entries of the night "
                              "it names first\n"),
-                 stopped.errors);
+                 test::from_console(stopped.errors));
     EXPECT_BYTES(before, test::tree_snapshot(b.path()));
     check = b.run(TARVICK_BIN, {"--check"});
     EXPECT_EQ(check.status, 1);

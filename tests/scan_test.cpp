@@ -365,7 +365,7 @@ TEST(ScanRun, ErrorListThatCannotBeOpened) {
                              "directory\n"
                              "tarvick: the night of 122494.log is not done; the next run does it "
                              "again\n"),
-                 r.errors);
+                 test::from_console(r.errors));
     EXPECT_TRUE(fs::is_directory(board / "error.asc"));
     EXPECT_BYTES(std::string("122494.log\r\n"), board.read("date.now"));
 
