@@ -2,6 +2,7 @@
 // The two control files that the setup writes and every daily run reads: tarvick.cfg holds the
 // log directory, date.now the name of the daily log the next run processes.
 
+#include "board_files.h"
 #include "clock.h"
 #include "text_file.h"
 
@@ -19,9 +20,6 @@ inline constexpr std::size_t log_name_len = 10;
 using path_buffer = std::array<char, directory_max + 1 + log_name_len + 1>;
 /// A daily-log name and its terminating zero.
 using name_buffer = std::array<char, log_name_len + 1>;
-
-inline constexpr const char* config_file = "tarvick.cfg";
-inline constexpr const char* date_file = "date.now";
 
 /// The daily-log name of a date, MMDDYY.log, and its terminating zero.
 name_buffer daily_log_name(const ddate& d);

@@ -11,6 +11,7 @@
 // cannot be renamed over and is written in place. A directory, a named pipe, a socket or a
 // block device is refused. The name is taken as written.
 
+#include "board_files.h"
 #include "dos_path.h"
 #include "sys_file.h"
 
@@ -25,10 +26,6 @@ enum class temporary_name {
     // page) take turns, the second waiting until the first has renamed its file.
     page,
 };
-
-/// The board's second name, and the one that serves where the first is taken.
-inline constexpr const char* board_temporary = "tarvick.tmp";
-inline constexpr const char* board_spare = "tarvick.tm~";
 
 /// True when the board's second name beside path is taken by something a run cannot replace,
 /// a directory, so that replacements there write under board_spare.

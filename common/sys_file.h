@@ -10,9 +10,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 /// How one file fared: a failed open is what the console reports, the rest only the exit status.
 enum class file_status { ok, open_failed, io_failed };
+
+/// What a program says when a file fails: one message for an open that fails, one for a write,
+/// a flush or a close that fails after it.
+struct failure_messages {
+    std::string_view open_failed;
+    std::string_view write_failed;
+
+    /// The message for s, which is not ok.
+    constexpr std::string_view for_status(file_status s) const {
+        return s == file_status::open_failed ? open_failed : write_failed;
+    }
+};
 
 /// The reason, where an errno value would stand, that a name is refused whatever its
 /// permissions: a named pipe, a device or a socket in the place of a file.

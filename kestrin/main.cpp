@@ -57,14 +57,10 @@ constexpr std::string_view writing_date = "Writing Date Semaphore File\n";
 constexpr std::string_view complete = "Configuration Complete\n\n\n";
 
 // What the console says when a file cannot be created, and when it cannot be written whole.
-struct store_messages {
-    std::string_view open_failed;
-    std::string_view write_failed;
-};
-
-constexpr store_messages config_messages = {"ERROR! opening tarvick.cfg\n",
-                                            "ERROR! writing tarvick.cfg\n"};
-constexpr store_messages date_messages = {"ERROR! opening date.now\n", "ERROR! writing date.now\n"};
+constexpr failure_messages config_messages = {"ERROR! opening tarvick.cfg\n",
+                                              "ERROR! writing tarvick.cfg\n"};
+constexpr failure_messages date_messages = {"ERROR! opening date.now\n",
+                                            "ERROR! writing date.now\n"};
 
 // What a setup that stored its answer warns of on standard error, after its dialogue: the
 // directory as typed, then a log directory as this system writes one. Nothing expands a ~ in
@@ -110,9 +106,9 @@ bool ask_log_directory(console& con, directory_buffer& logfile) {
 }
 
 // Says how a store of one file went; true when it was stored whole.
-bool report_store(console& con, file_status s, const store_messages& messages) {
+bool report_store(console& con, file_status s, const failure_messages& messages) {
     if (s != file_status::ok) {
-        con.print(s == file_status::open_failed ? messages.open_failed : messages.write_failed);
+        con.print(messages.for_status(s));
     }
     return s == file_status::ok;
 }

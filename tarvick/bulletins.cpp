@@ -1,5 +1,6 @@
 #include "bulletins.h"
 
+#include "board.h"
 #include "decimal.h"
 #include "text_file.h"
 
@@ -13,47 +14,17 @@
 
 namespace {
 
-struct bulletin {
-    std::string_view title;
-    std::string_view create_failed; // the message when emptying it fails before the scan
-    std::string_view append_failed; // the message when completing it fails after the scan
-    std::string_view write_failed;  // the message when a write of it fails, before or after
-};
-
-constexpr bulletin new_users = {
+// The title line of each bulletin, in the order of bulletin_files.
+constexpr std::array<std::string_view, 5> titles = {
     "\001h\001y@BBS@ Would Like To Welcome These New People:\n\001n",
-    "ERROR! Opening newuser.asc\a",
-    "ERROR! opening newuser.asc\a",
-    "ERROR! writing newuser.asc\a",
-};
-constexpr bulletin speeds = {
     "\001h\001y@BBS@'s Connect Speeds\n\001n",
-    "ERROR! Opening connect.asc\a",
-    "ERROR! opening connect.asc\a",
-    "ERROR! writing connect.asc\a",
-};
-constexpr bulletin messages = {
     "\001h\001y@BBS@'s Message Statistics For Yesterday\n\001n",
-    "ERROR! Opening message.asc\a",
-    "ERROR! opening message.asc\a",
-    "ERROR! writing message.asc\a",
-};
-constexpr bulletin files = {
     "\001h\001y@BBS@'s File Statistics For Yesterday\n\001n",
-    "ERROR! Opening file.asc\a",
-    "ERROR! opening file.asc\a",
-    "ERROR! writing file.asc\a",
-};
-constexpr bulletin times = {
     "\001h\001yYesterday's Time Statistics For @BBS@\n\001n",
-    "ERROR! Opening time.asc\a",
-    "ERROR! opening Time.asc\a",
-    "ERROR! writing time.asc\a",
 };
 
 constexpr std::string_view header_mark = "\001c\xB3\n";
-constexpr std::string_view no_new_people =
-    "\001n\001c\xC3\xC4\001h\xC4\xC4\001n\001h\xC4\xC4 \001bNo New People\n";
+constexpr std::string_view no_new_people = "No New People\n";
 constexpr std::string_view rule_start = "\001n\001c\xC0";
 constexpr char rule_byte = '\xC4';
 constexpr std::size_t rule_width = 74;
@@ -143,6 +114,7 @@ void write_slot_lines(text_writer& out, const std::array<slot_line, 4>& lines,
 
 void write_new_users(text_writer& out, const run_tallies& t) {
     if (t.new_num == 0) {
+        out.write(new_user_lead_in);
         out.write(no_new_people);
     }
     write_rule(out);
@@ -192,19 +164,15 @@ void write_times(text_writer& out, const run_tallies& t) {
     write_rule(out);
 }
 
-// The bulletins in the order of bulletin_paths.
-constexpr std::array<const bulletin*, 5> in_order = {&new_users, &speeds, &messages, &files,
-                                                     &times};
-
-// Opens one bulletin with m, reports a failed open with b's message for it, and lets fill
-// write the body, which reaches the disk when durable asks for it; false when the open, a
-// write, the flush or the close failed, a failure after the open reported as b's write failure.
+// Opens one bulletin with m, reports a failed open with its message, and lets fill write the
+// body, which reaches the disk when durable asks for it; false when the open, a write, the
+// flush or the close failed, a failure after the open reported as its write failure.
 template <typename Fill>
-bool write_bulletin(const night_voice& v, const char* path, text_writer::mode m, const bulletin& b,
-                    bool durable, Fill fill) {
+bool write_bulletin(const night_voice& v, const char* path, text_writer::mode m,
+                    const board_messages& said, bool durable, Fill fill) {
     text_writer out;
     if (!out.open(path, m)) {
-        v.tell(m == text_writer::mode::create ? b.create_failed : b.append_failed, path,
+        v.tell(m == text_writer::mode::create ? said.opening : said.writing.open_failed, path,
                cannot_write, out.error());
         return false;
     }
@@ -212,7 +180,7 @@ bool write_bulletin(const night_voice& v, const char* path, text_writer::mode m,
     bool ok = !durable || out.sync();
     ok = out.close() && ok;
     if (!ok) {
-        v.tell(b.write_failed, path, cannot_write, out.error());
+        v.tell(said.writing.write_failed, path, cannot_write, out.error());
     }
     return ok;
 }
@@ -221,11 +189,10 @@ bool write_bulletin(const night_voice& v, const char* path, text_writer::mode m,
 
 bool create_bulletins(const night_voice& v, const bulletin_paths& paths) {
     bool ok = true;
-    for (std::size_t i = 0; i < in_order.size(); ++i) {
-        const bulletin* b = in_order[i];
-        ok &= write_bulletin(v, paths[i], text_writer::mode::create, *b, false,
-                             [b](text_writer& out) {
-                                 out.write(b->title);
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        ok &= write_bulletin(v, paths[i], text_writer::mode::create, bulletin_messages[i], false,
+                             [i](text_writer& out) {
+                                 out.write(titles[i]);
                                  out.write(header_mark);
                              });
     }
@@ -239,8 +206,8 @@ bool write_final_sections(const night_voice& v, const run_tallies& t, const bull
     const std::array<section, 5> sections = {write_new_users, write_speeds, write_messages,
                                              write_files, write_times};
     bool ok = true;
-    for (std::size_t i = 0; i < in_order.size(); ++i) {
-        ok &= write_bulletin(v, paths[i], text_writer::mode::append, *in_order[i], true,
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        ok &= write_bulletin(v, paths[i], text_writer::mode::append, bulletin_messages[i], true,
                              [&](text_writer& out) {
                                  sections[i](out, t);
                                  out.write(signature);

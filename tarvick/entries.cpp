@@ -1,5 +1,8 @@
 #include "entries.h"
 
+#include "board.h"
+#include "bulletins.h"
+#include "fill_in.h"
 #include "scan.h"
 #include "sys_file.h"
 
@@ -7,7 +10,6 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
-#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -15,67 +17,36 @@ namespace {
 // Shown on the console for each logoff line, so that a long scan shows that it goes on.
 constexpr std::string_view progress_mark = "\xFE";
 
-// What the console says when an entry file does not open, and when a write of it fails.
-struct entry_messages {
-    std::string_view open_failed;
-    std::string_view write_failed;
-};
-
-constexpr entry_messages new_user_messages = {"ERROR! opening newuser.asc\a",
-                                              "ERROR! writing newuser.asc\a"};
-// The open message keeps its long-standing wording, though the file is error.asc.
-constexpr entry_messages error_messages = {"ERROR! opening allerror.asc\a",
-                                           "ERROR! writing error.asc\a"};
-
-// A hex escape swallows every hex digit after it, so the codes \x01b and \x01c are split.
-constexpr std::string_view new_user_entry = "\x01n\x01"
-                                            "c\xC3\xC4\x01h\xC4\xC4\x01n\x01h\xC4\xC4 \x01"
-                                            "b%s";
-constexpr std::string_view error_entry = "\x01r\x01hLine # %d\t\x01gError #%d\n\x01"
-                                         "b%s";
+// The error-list entry: the line's number, the error's, then the log line, which brings its own
+// line end. Attribute codes as \001 and a letter, as in bulletins.cpp.
+constexpr std::string_view error_entry = "\001r\001hLine # {}\t\001gError #{}\n\001b{}";
 
 // Room for any filled entry: the longer template, two ten-digit numbers and a whole line.
 constexpr std::size_t entry_size = 192;
 
-using entry_buffer = std::array<char, entry_size>;
-
-// Fills tmpl into out: each %d takes the next of numbers, %s takes text. The templates are
-// this file's own constants, so every conversion has its argument.
-std::string_view fill(entry_buffer& out, std::string_view tmpl,
-                      std::initializer_list<tally> numbers, std::string_view text) {
-    std::size_t len = 0;
-    auto put = [&](std::string_view s) {
-        std::size_t n = std::min(s.size(), out.size() - len);
-        std::copy_n(s.data(), n, out.data() + len);
-        len += n;
-    };
-    const tally* number = numbers.begin();
-    while (!tmpl.empty()) {
-        std::size_t pct = tmpl.find('%');
-        put(tmpl.substr(0, pct));
-        if (pct == std::string_view::npos || pct + 1 == tmpl.size()) {
-            break;
-        }
-        if (tmpl[pct + 1] == 'd' && number != numbers.end()) {
-            tally_digits digits;
-            put(tally_text(*number++, digits));
-        } else if (tmpl[pct + 1] == 's') {
-            put(text);
-        }
-        tmpl.remove_prefix(pct + 2);
+// One entry as it is made, cut short where it would not fit.
+class entry_text {
+  public:
+    void put(std::string_view s) {
+        std::size_t n = std::min(s.size(), text_.size() - len_);
+        std::copy_n(s.data(), n, text_.data() + len_);
+        len_ += n;
     }
-    return {out.data(), len};
-}
+    std::string_view view() const { return {text_.data(), len_}; }
+
+  private:
+    std::array<char, entry_size> text_;
+    std::size_t len_ = 0;
+};
 
 // Appends one entry to path with its own open and close, so it is on disk before the next
 // log line is read; a failed open or write is told with its message.
-file_status append_entry(const night_voice& v, const char* path, const entry_messages& messages,
+file_status append_entry(const night_voice& v, const char* path, const failure_messages& said,
                          std::string_view entry) {
     int why = 0;
     file_status s = write_text_file(path, text_writer::mode::append, entry, &why);
     if (s != file_status::ok) {
-        v.tell(s == file_status::open_failed ? messages.open_failed : messages.write_failed, path,
-               cannot_write, why);
+        v.tell(said.for_status(s), path, cannot_write, why);
     }
     return s;
 }
@@ -94,17 +65,24 @@ class entry_files final : public scan_sink {
         if (torn_) {
             return false;
         }
-        entry_buffer buf;
-        return append_entry(v_, at_.new_users, new_user_messages,
-                            fill(buf, new_user_entry, {}, name)) == file_status::ok;
+        entry_text entry;
+        entry.put(new_user_lead_in);
+        entry.put(name);
+        return append_entry(v_, at_.new_users, bulletin_messages[0].writing, entry.view()) ==
+               file_status::ok;
     }
     bool error_line(tally line_number, tally error_number, std::string_view line) override {
         if (torn_ || !errors_too_) {
             return !torn_;
         }
-        entry_buffer buf;
-        file_status s = append_entry(v_, at_.errors, error_messages,
-                                     fill(buf, error_entry, {line_number, error_number}, line));
+        tally_digits line_digits;
+        tally_digits error_digits;
+        entry_text entry;
+        fill_in(
+            error_entry,
+            {tally_text(line_number, line_digits), tally_text(error_number, error_digits), line},
+            [&entry](std::string_view piece, bool /*value*/) { entry.put(piece); });
+        file_status s = append_entry(v_, at_.errors, error_list_messages.writing, entry.view());
         torn_ = s != file_status::ok;
         appended_ = appended_ || s == file_status::ok;
         return s == file_status::ok;
@@ -116,7 +94,7 @@ class entry_files final : public scan_sink {
     // added to it, is flushed to the disk first.
     entries_status finish(bool kept) {
         if (!torn_ && appended_ && !sys_flush_file(at_.errors)) {
-            v_.tell(error_messages.write_failed, at_.errors, cannot_write, errno);
+            v_.tell(error_list_messages.writing.write_failed, at_.errors, cannot_write, errno);
             torn_ = true;
         }
         return torn_  ? entries_status::torn

@@ -2,14 +2,10 @@
 // The daily run's entries: the scan of the daily log with a sink that appends each new-user
 // entry and each error-list entry to its file, on disk before the next line is read.
 
+#include "board_files.h"
 #include "reasons.h"
 #include "tallies.h"
 #include "text_file.h"
-
-/// The error list, which every run appends to and none empties.
-inline constexpr const char* error_file = "error.asc";
-/// The bulletin that the new-user entries go to, between its title and its final section.
-inline constexpr const char* new_user_file = "newuser.asc";
 
 /// Where the daily run's entries go: the names of newuser.asc and error.asc in the board.
 struct entry_paths {

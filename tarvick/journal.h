@@ -7,14 +7,12 @@
 // whose entries and date.now are done but not every bulletin keeps a record that says so,
 // and the next run rebuilds the bulletins alone.
 
+#include "board_files.h"
 #include "control.h"
 #include "dos_path.h"
 #include "sys_file.h"
 
 #include <cstdint>
-
-/// The record's name in the board's directory: an 8.3 name, since a DOS board may share it.
-inline constexpr const char* journal_file = "tarvick.jnl";
 
 /// What is left of a night: all of it, or the bulletins alone.
 enum class night_left { all, bulletins };

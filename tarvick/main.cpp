@@ -50,15 +50,10 @@ constexpr std::string_view version_text = "tarvick " TARVICK_VERSION "\n";
 
 constexpr std::string_view options[] = {"--check", "--help", "--version"};
 
-constexpr std::string_view already_running =
-    "ERROR! tarvick is already running in this directory\a";
 constexpr std::string_view log_of_today =
     "tarvick: the log of today is still being written; the bulletins of yesterday stand\n";
 constexpr std::string_view log_of_setup_day =
     "tarvick: the log of today is still being written; the first night's run reads it\n";
-constexpr std::string_view config_open_failed = "ERROR! Opening tarvick.cfg\a";
-constexpr std::string_view date_open_failed = "ERROR! Opening Date File\a";
-constexpr std::string_view record_unreadable = "ERROR! reading tarvick.jnl\a";
 constexpr std::string_view console_name = "the console (standard output)";
 constexpr std::string_view caught_up =
     "tarvick: read {} daily logs, {} to {}; the bulletins are of {}\n";
@@ -129,7 +124,7 @@ std::optional<int> read_start(console& con, run_reasons& reasons, const board_fi
     int why = 0;
     const record_status found = read_night_record(board.journal, start.night, why);
     if (found == record_status::unreadable) {
-        con.print(record_unreadable);
+        con.print(journal_messages.opening);
         if (why == 0) {
             reasons.failed(journal_file, record_no_record, 0);
         } else {
@@ -147,7 +142,7 @@ std::optional<int> read_start(console& con, run_reasons& reasons, const board_fi
                        s == file_status::open_failed ? cannot_open : cannot_read, why);
         if (!read_as_missing(s, why)) {
             if (s == file_status::open_failed) {
-                con.print(date_open_failed);
+                con.print(date_messages.opening);
             }
             return failed_run(con, reasons, next_run_tries_again, {});
         }
@@ -184,7 +179,7 @@ std::optional<int> read_directory(console& con, run_reasons& reasons, const boar
         return std::nullopt;
     }
     if (s == file_status::open_failed) {
-        con.print(config_open_failed);
+        con.print(config_messages.opening);
     }
     reasons.failed(board.config.name.data(),
                    s == file_status::open_failed ? cannot_open : cannot_read, why);

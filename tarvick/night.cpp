@@ -12,15 +12,6 @@
 
 namespace {
 
-constexpr std::string_view date_open_failed = "ERROR! Opening Date File\a";
-constexpr std::string_view log_open_failed = "ERROR! opening log file\a";
-constexpr std::string_view date_create_failed = "ERROR! opening date.now\a";
-constexpr std::string_view date_write_failed = "ERROR! writing date.now\a";
-constexpr std::string_view record_open_failed = "ERROR! opening tarvick.jnl\a";
-constexpr std::string_view record_write_failed = "ERROR! writing tarvick.jnl\a";
-constexpr std::string_view record_remove_failed = "ERROR! removing tarvick.jnl\a";
-constexpr std::string_view cut_failed = "ERROR! cutting error.asc back\a";
-
 constexpr std::string_view no_log_directory = "cannot be opened, as its directory is not there";
 constexpr std::string_view refused_beside = "cannot be written: {} takes no new file";
 constexpr std::string_view board_directory = "the board's directory";
@@ -85,7 +76,7 @@ bool begin_night(const night_voice& v, const board_files& board, night_task& tas
     night_record& r = task.record;
     if (task.again) {
         if (r.left == night_left::all && !cut_error_list(board.errors, r.errors_size)) {
-            v.tell(cut_failed, board.errors.name.data(), cannot_cut, errno);
+            v.tell(error_list_cut_failed, board.errors.name.data(), cannot_cut, errno);
             return false;
         }
         return true;
@@ -95,9 +86,8 @@ bool begin_night(const night_voice& v, const board_files& board, night_task& tas
     int why = 0;
     const file_status s = write_night_record(board.journal.name.data(), r, &why);
     if (s != file_status::ok) {
-        tell_replace_failed(
-            v, s == file_status::open_failed ? record_open_failed : record_write_failed,
-            board.journal.name.data(), s, why);
+        tell_replace_failed(v, journal_messages.writing.for_status(s), board.journal.name.data(), s,
+                            why);
     }
     return s == file_status::ok;
 }
@@ -116,7 +106,7 @@ night_end finish_night(const night_voice& v, const board_files& board, night_tas
     }
     if (bulletins_whole) {
         if (!remove_night_record(journal)) {
-            v.tell(record_remove_failed, journal, cannot_remove, errno);
+            v.tell(journal_remove_failed, journal, cannot_remove, errno);
             return stays;
         }
         return night_end::done;
@@ -126,7 +116,7 @@ night_end finish_night(const night_voice& v, const board_files& board, night_tas
         int why = 0;
         const file_status s = write_night_record(journal, task.record, &why);
         if (s != file_status::ok) {
-            tell_replace_failed(v, record_write_failed, journal, s, why);
+            tell_replace_failed(v, journal_messages.writing.write_failed, journal, s, why);
             return night_end::again;
         }
     }
@@ -171,7 +161,7 @@ night_outcome do_night(const night_voice& v, const board_files& board, const pat
     const bulletin_paths bulletins = board.bulletin_names();
     bool bulletins_whole = create_bulletins(v, bulletins);
     if (task.date_unopened) {
-        v.con.print(date_open_failed);
+        v.con.print(date_messages.opening);
     }
     run_tallies tallies;
     {
@@ -207,9 +197,8 @@ night_outcome do_night(const night_voice& v, const board_files& board, const pat
         int date_why = 0;
         dated = write_date_file(task.next, board.date.name.data(), &date_why);
         if (dated != file_status::ok) {
-            tell_replace_failed(
-                v, dated == file_status::open_failed ? date_create_failed : date_write_failed,
-                board.date.name.data(), dated, date_why);
+            tell_replace_failed(v, date_messages.writing.for_status(dated), board.date.name.data(),
+                                dated, date_why);
         }
         // Today's name not stored whole: the next run does the night again.
         if (dated == file_status::io_failed) {
