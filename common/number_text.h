@@ -3,6 +3,7 @@
 // value as its text, so that a number can stand among the values of a line (fill_in.h).
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -21,5 +22,12 @@ class number_text {
     std::size_t len_ = 0;
 };
 
-/// The decimal text of n.
-number_text decimal(std::uint64_t n);
+/// The decimal text of n, without leading zeros or blanks, a minus sign before a negative one:
+/// the one way every program writes a number in decimal.
+template <class Integer> number_text decimal(Integer n) {
+    std::array<char, 24> digits{};
+    auto r = std::to_chars(digits.data(), digits.data() + digits.size(), n);
+    number_text text;
+    text += std::string_view(digits.data(), static_cast<std::size_t>(r.ptr - digits.data()));
+    return text;
+}

@@ -2,7 +2,6 @@
 // The counters and captured text of one scan, filled by the scan and read by the bulletins.
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,15 +17,6 @@ constexpr void tally_add(tally& t, tally amount) {
     // one comparison, which the compiler can do for several tallies at once.
     auto sum = static_cast<std::uint32_t>(t) + static_cast<std::uint32_t>(amount);
     t = sum > std::uint32_t{tally_max} ? tally_max : static_cast<tally>(sum);
-}
-
-/// Room for the decimal text of any tally, its sign included.
-using tally_digits = std::array<char, 12>;
-
-/// The decimal text of t, without leading zeros or blanks, written into digits.
-inline std::string_view tally_text(tally t, tally_digits& digits) {
-    auto r = std::to_chars(digits.data(), digits.data() + digits.size(), t);
-    return {digits.data(), static_cast<std::size_t>(r.ptr - digits.data())};
 }
 
 /// The connect speeds, in the order the counts are kept and the bulletin lists them.

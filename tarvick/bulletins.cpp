@@ -2,6 +2,7 @@
 
 #include "board.h"
 #include "decimal.h"
+#include "number_text.h"
 #include "text_file.h"
 
 #include <cstddef>
@@ -86,9 +87,8 @@ constexpr number_line share_of_day = {
 constexpr double minutes_per_percent = 14.4;
 
 void write_line(text_writer& out, const number_line& line, tally n) {
-    tally_digits digits;
     out.write(line.head);
-    out.write(tally_text(n, digits));
+    out.write(decimal(n));
     out.write(line.tail);
 }
 
@@ -130,8 +130,7 @@ void write_speeds(text_writer& out, const run_tallies& t) {
         out.write(speed_head);
         out.write(rate[r]);
         out.write(speed_middle);
-        tally_digits digits;
-        out.write(tally_text(calls, digits));
+        out.write(decimal(calls));
         out.write(speed_bar_start);
         out.repeat(speed_bar_byte, calls > 0 ? static_cast<std::size_t>(calls) : 0);
         out.write(speed_end);

@@ -3,6 +3,7 @@
 #include "board.h"
 #include "bulletins.h"
 #include "fill_in.h"
+#include "number_text.h"
 #include "scan.h"
 #include "sys_file.h"
 
@@ -75,13 +76,9 @@ class entry_files final : public scan_sink {
         if (torn_ || !errors_too_) {
             return !torn_;
         }
-        tally_digits line_digits;
-        tally_digits error_digits;
         entry_text entry;
-        fill_in(
-            error_entry,
-            {tally_text(line_number, line_digits), tally_text(error_number, error_digits), line},
-            [&entry](std::string_view piece, bool /*value*/) { entry.put(piece); });
+        fill_in(error_entry, {decimal(line_number), decimal(error_number), line},
+                [&entry](std::string_view piece, bool /*value*/) { entry.put(piece); });
         file_status s = append_entry(v_, at_.errors, error_list_messages.writing, entry.view());
         torn_ = s != file_status::ok;
         appended_ = appended_ || s == file_status::ok;
