@@ -3,7 +3,7 @@
 // every failed write remembered for the exit status (write_buffer.h). Its numbers as the sysop
 // reads them.
 
-#include "number_text.h"
+#include "fixed_text.h"
 #include "write_buffer.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "board.h"
 #include "decimal.h"
-#include "number_text.h"
+#include "fixed_text.h"
 #include "text_file.h"
 
 #include <cstddef>

@@ -12,7 +12,7 @@
 #include "journal.h"
 #include "log_figures.h"
 #include "nights.h"
-#include "number_text.h"
+#include "fixed_text.h"
 #include "replace_file.h"
 #include "text_file.h"
 

@@ -3,7 +3,7 @@
 #include "board.h"
 #include "bulletins.h"
 #include "fill_in.h"
-#include "number_text.h"
+#include "fixed_text.h"
 #include "scan.h"
 #include "sys_file.h"
 
@@ -23,22 +23,7 @@ constexpr std::string_view progress_mark = "\xFE";
 constexpr std::string_view error_entry = "\001r\001hLine # {}\t\001gError #{}\n\001b{}";
 
 // Room for any filled entry: the longer template, two ten-digit numbers and a whole line.
-constexpr std::size_t entry_size = 192;
-
-// One entry as it is made, cut short where it would not fit.
-class entry_text {
-  public:
-    void put(std::string_view s) {
-        std::size_t n = std::min(s.size(), text_.size() - len_);
-        std::copy_n(s.data(), n, text_.data() + len_);
-        len_ += n;
-    }
-    std::string_view view() const { return {text_.data(), len_}; }
-
-  private:
-    std::array<char, entry_size> text_;
-    std::size_t len_ = 0;
-};
+using entry_text = fixed_text<192>;
 
 // Appends one entry to path with its own open and close, so it is on disk before the next
 // log line is read; a failed open or write is told with its message.
@@ -67,9 +52,9 @@ class entry_files final : public scan_sink {
             return false;
         }
         entry_text entry;
-        entry.put(new_user_lead_in);
-        entry.put(name);
-        return append_entry(v_, at_.new_users, bulletin_messages[0].writing, entry.view()) ==
+        entry += new_user_lead_in;
+        entry += name;
+        return append_entry(v_, at_.new_users, bulletin_messages[0].writing, entry) ==
                file_status::ok;
     }
     bool error_line(tally line_number, tally error_number, std::string_view line) override {
@@ -78,8 +63,8 @@ class entry_files final : public scan_sink {
         }
         entry_text entry;
         fill_in(error_entry, {decimal(line_number), decimal(error_number), line},
-                [&entry](std::string_view piece, bool /*value*/) { entry.put(piece); });
-        file_status s = append_entry(v_, at_.errors, error_list_messages.writing, entry.view());
+                [&entry](std::string_view piece, bool /*value*/) { entry += piece; });
+        file_status s = append_entry(v_, at_.errors, error_list_messages.writing, entry);
         torn_ = s != file_status::ok;
         appended_ = appended_ || s == file_status::ok;
         return s == file_status::ok;

@@ -11,7 +11,7 @@
 #include "journal.h"
 #include "night.h"
 #include "nights.h"
-#include "number_text.h"
+#include "fixed_text.h"
 #include "reasons.h"
 #include "replace_file.h"
 #include "sys_file.h"

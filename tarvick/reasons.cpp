@@ -2,6 +2,7 @@
 
 #include "caret.h"
 #include "fill_in.h"
+#include "fixed_text.h"
 #include "sys_file.h"
 
 #include <algorithm>
@@ -18,11 +19,7 @@ constexpr std::size_t room_after_failures = 1536;
 // One line as it is made, cut short where it would not fit.
 class line_text {
   public:
-    void put(std::string_view bytes) {
-        const std::size_t n = std::min(bytes.size(), text_.size() - len_);
-        bytes.copy(text_.data() + len_, n);
-        len_ += n;
-    }
+    void put(std::string_view bytes) { text_ += bytes; }
     // A name or a value from the board, its control characters in caret form, so that a stray
     // CR or escape in a name is seen in the mail and never obeyed by a terminal.
     void put_shown(std::string_view bytes) {
@@ -41,11 +38,10 @@ class line_text {
             }
         });
     }
-    std::string_view line() const { return {text_.data(), len_}; }
+    std::string_view line() const { return text_; }
 
   private:
-    std::array<char, 512> text_{};
-    std::size_t len_ = 0;
+    fixed_text<512> text_;
 };
 
 } // namespace
