@@ -103,8 +103,10 @@ log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename) 
     }
     // The text was always joined as it stands, and a board may keep its logs under a common
     // prefix (logs/day122494.log), so that join comes first; the separator a sysop left out
-    // is put in only where the join finds nothing and the text is a directory.
-    if (read_probe(logfile.data(), read_kind::file_or_pipe) != ENOENT) {
+    // is put in only where the join finds nothing and the text is a directory. A join that
+    // goes on past a file (ENOTDIR) finds nothing there either, as an open of it sees.
+    if (const int why = read_probe(logfile.data(), read_kind::file_or_pipe);
+        why != ENOENT && why != ENOTDIR) {
         return log_join::prefix;
     }
     logfile[dir] = '\0';
