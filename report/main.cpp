@@ -7,12 +7,15 @@
 #include "columns.h"
 #include "command_line.h"
 #include "control.h"
+#include "dos_path.h"
+#include "file_probe.h"
 #include "formats.h"
 #include "history.h"
 #include "output.h"
 #include "replace_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -237,11 +240,35 @@ std::optional<day_number> newest_before(const std::vector<daily_log_file>& logs,
     return std::nullopt;
 }
 
+// The directory that a file of path stands in, as the sysop wrote it: "." for a bare name.
+std::string_view directory_of(std::string_view path) {
+    for (std::size_t n = path.size(); n > 0; --n) {
+        if (ends_in_separator(path.substr(0, n))) {
+            // The separator itself is the root; any other is left off.
+            return n == 1 ? path.substr(0, 1) : path.substr(0, n - 1);
+        }
+    }
+    return ".";
+}
+
 // Says why the report's file was not written: as the system puts it, or that what stands
-// there cannot take a report.
+// there cannot take a report. Where the file itself could be written, or is not there yet, it
+// is its directory that takes no new file beside it, and the message names the directory.
 void say_not_written(std::string_view path, int why) {
-    (void)std::fprintf(stderr, "tarvick-report: cannot write %.*s: %s\n",
-                       static_cast<int>(path.size()), path.data(),
+    const std::string file(path);
+    const bool file_is_fine =
+        why != not_a_file && why != EISDIR &&
+        (read_probe(file.c_str(), read_kind::file) == ENOENT || write_probe(file.c_str()) == 0);
+    if (file_is_fine) {
+        const std::string_view dir = directory_of(path);
+        (void)std::fprintf(stderr,
+                           "tarvick-report: cannot write %s: the directory \"%.*s\" takes no new "
+                           "file: %s\n",
+                           file.c_str(), static_cast<int>(dir.size()), dir.data(),
+                           std::strerror(why));
+        return;
+    }
+    (void)std::fprintf(stderr, "tarvick-report: cannot write %s: %s\n", file.c_str(),
                        why == not_a_file ? "not a file (a pipe or a socket)" : std::strerror(why));
 }
 

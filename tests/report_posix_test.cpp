@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -268,6 +269,43 @@ TEST(PosixReport, LogsThatCannotBeReadHaveNoFigures) {
              "<tr class=\"average\"><td>Per day with a log</td><td>4.0</td><td>3.0</td>",
          }) {
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
+    }
+}
+
+// -o into a directory that takes no new file, for a user who may write the page itself or
+// whose page is not there yet: the message names the directory, which is what refuses, and
+// the page stays as it was.
+TEST(PosixReport, OutputIntoADirectoryThatTakesNoNewFile) {
+    constexpr const char* setpriv = "/usr/bin/setpriv";
+    if (geteuid() != 0 || access(setpriv, X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv, to run as another user";
+    }
+    for (const bool page_there : {true, false}) {
+        SCOPED_TRACE(page_there ? "over a page it may write" : "a new page");
+        test::scratch_dir root;
+        fs::permissions(root.path(), fs::perms::all);
+        fs::copy_file(REPORT_BIN, root / "tarvick-report");
+        test::write_file(root / "logs/122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
+        fs::permissions(root / "logs", fs::perms::all);
+        fs::create_directory(root / "web");
+        if (page_there) {
+            test::write_file(root / "web/page.html", "old");
+            fs::permissions(root / "web/page.html", fs::perms::all);
+        }
+        fs::permissions(root / "web", fs::perms::owner_all | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read |
+                                          fs::perms::others_exec);
+        test::scratch_dir io;
+        const long pid = test::start_program(root.path(), setpriv,
+                                             {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                              (root / "tarvick-report").string(), "--logs", "logs",
+                                              "--to", "2026-12-24", "-o", "web/page.html"},
+                                             {.err = io / "errors"});
+        EXPECT_EQ(test::wait_program_within(pid, std::chrono::seconds(20)), 1);
+        EXPECT_EQ(test::read_file(io / "errors"),
+                  "tarvick-report: cannot write web/page.html: the directory \"web\" takes no new "
+                  "file: Permission denied\n");
+        EXPECT_EQ(fs::exists(root / "web/page.html"), page_there);
     }
 }
 
