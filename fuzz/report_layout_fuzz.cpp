@@ -103,6 +103,9 @@ void check_spans(const history& h, const period_totals& p) {
                             (b.day == days_in_month(b.year, b.month) || s.last == h.days.last),
                         "a bar a month");
             break;
+        case span_kind::year:
+            fuzz::check(false, "no chart of years");
+            break;
         }
         fuzz::check(s.days() == static_cast<std::uint64_t>(s.last - s.first) + 1,
                     "every day of a span counted once");

@@ -15,6 +15,7 @@
 #include "replace_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -27,7 +28,8 @@
 namespace {
 
 constexpr std::string_view usage_text =
-    "usage: tarvick-report [--text | --csv | --html] [--names] [--board NAME] [--logs DIR] "
+    "usage: tarvick-report [--text | --csv | --html | --json | --hours] [--names] [--board NAME] "
+    "[--logs DIR] "
     "[--from DATE] [--to DATE] [--days N] [-o FILE]\n";
 
 constexpr std::string_view help_text =
@@ -41,6 +43,8 @@ constexpr std::string_view help_text =
     "  --text          tables for a terminal or a mail, 80 columns (the default)\n"
     "  --csv           one line per day for a spreadsheet\n"
     "  --html          one self-contained web page with charts\n"
+    "  --json          one JSON document of every figure, for a program\n"
+    "  --hours         the calls per hour of the day, a line each, for a spreadsheet\n"
     "  --names         show the new users' names, left out otherwise: a page is\n"
     "                  made to be published\n"
     "  --board NAME    the board's name on the web page\n"
@@ -70,7 +74,20 @@ constexpr day_number default_days = 31;
 // Wider than any board's history, so that the period's length always fits its counters.
 constexpr long long most_days = 3660000;
 
-enum class format { text, csv, html };
+enum class format { text, csv, html, json, hours };
+
+// The options that choose the form, each with its form.
+struct form_option {
+    std::string_view name;
+    format form;
+};
+constexpr std::array<form_option, 5> form_options = {{
+    {"--text", format::text},
+    {"--csv", format::csv},
+    {"--html", format::html},
+    {"--json", format::json},
+    {"--hours", format::hours},
+}};
 
 struct command {
     format form = format::text;
@@ -127,8 +144,10 @@ bool parse_command(int argc, char** argv, command& cmd) {
         std::string_view value;
         if (arg == "--help" || arg == "--version") {
             cmd.answer = arg == "--version" ? std::string_view("--version") : "--help";
-        } else if (arg == "--text" || arg == "--csv" || arg == "--html") {
-            cmd.form = arg == "--text" ? format::text : arg == "--csv" ? format::csv : format::html;
+        } else if (auto form = std::find_if(form_options.begin(), form_options.end(),
+                                            [&](const form_option& f) { return f.name == arg; });
+                   form != form_options.end()) {
+            cmd.form = form->form;
             ++cmd.forms_given;
         } else if (arg == "--names") {
             cmd.names = true;
@@ -182,7 +201,7 @@ bool parse_command(int argc, char** argv, command& cmd) {
         return true;
     }
     if (cmd.forms_given > 1) {
-        return usage_error("--text, --csv and --html exclude each other");
+        return usage_error("--text, --csv, --html, --json and --hours exclude each other");
     }
     if (cmd.from && cmd.to && cmd.days) {
         return usage_error("--from, --to and --days together say the period twice");
@@ -339,6 +358,12 @@ int main(int argc, char** argv) {
         break;
     case format::html:
         write_html(h, totals, heading, out);
+        break;
+    case format::json:
+        write_json(h, totals, heading, out);
+        break;
+    case format::hours:
+        write_hours_csv(totals, out);
         break;
     }
     // A report whose log could not be read is whole all the same, and says which: it replaces
