@@ -54,10 +54,10 @@ constexpr std::string_view faint_opacity = "0.45";
 // The marks, drawn around the top middle of their place, once a page.
 constexpr std::string_view marks_svg =
     "<svg class=\"marks\" width=\"0\" height=\"0\" aria-hidden=\"true\">\n<defs>\n"
-    "<g id=\"mark-no-log\"><rect x=\"-3.5\" y=\"0.5\" width=\"7\" height=\"7\" fill=\"#ffffff\" "
-    "stroke=\"#333333\"/></g>\n"
-    "<g id=\"mark-unreadable\"><rect x=\"-4\" width=\"8\" height=\"8\" fill=\"#ffffff\"/>"
-    "<path d=\"M-4 0L4 8M4 0L-4 8\" stroke=\"#333333\" stroke-width=\"2\"/></g>\n"
+    "<g id=\"mark-no-log\" transform=\"translate(-4 0)\"><rect x=\"0.5\" y=\"0.5\" width=\"7\" "
+    "height=\"7\" fill=\"#ffffff\" stroke=\"#333333\"/></g>\n"
+    "<g id=\"mark-unreadable\" transform=\"translate(-4 0)\"><rect width=\"8\" height=\"8\" "
+    "fill=\"#ffffff\"/><path d=\"M0 0L8 8M8 0L0 8\" stroke=\"#333333\" stroke-width=\"2\"/></g>\n"
     "<g id=\"mark-today\"><circle cy=\"4\" r=\"4\" fill=\"#333333\"/></g>\n"
     "</defs>\n</svg>\n";
 constexpr std::string_view no_log_mark = "#mark-no-log";

@@ -487,7 +487,7 @@ void write_text(const history& h, const period_totals& p, const report_heading& 
     if (p.incomplete) {
         out.put("{} today: its log is not complete yet\n", {incomplete_mark});
     }
-    out.put("Log lines: each log's lines as the night's run reads them, a line of more than\n"
+    out.put("\nLog lines: each log's lines as the night's run reads them, a line of more than\n"
             "79 characters counting as several.\n");
     if (heading.names) {
         out.put("\n");

@@ -35,7 +35,8 @@ TEST(PosixReport, ReadsTheLogsOfTheDirectoryItListed) {
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.errors, "");
     const std::string row = r.output.substr(r.output.find('\n') + 1);
-    EXPECT_TRUE(row.starts_with("2026-12-24,read,1,1,")) << r.output;
+    EXPECT_TRUE(row.starts_with("2026-12-24,read,1,0,0,0,1,")) << r.output;
+    EXPECT_TRUE(row.ends_with(",1\r\n")) << r.output;
 }
 
 } // namespace
@@ -230,13 +231,13 @@ TEST(PosixReport, LogsThatCannotBeReadHaveNoFigures) {
 
     const std::string csv = run("--csv");
     const std::string empty(33, ',');
-    EXPECT_BYTES("2026-12-01,read,3,2,0,0,0,2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,10,0,0,0,0,0,0,"
-                 "0,0\r\n"
+    EXPECT_BYTES("2026-12-01,read,2,0,0,0,2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,10,0,0,0,0,0,0,"
+                 "0,0,3\r\n"
                  "2026-12-02,unreadable" +
                      empty + "\r\n2026-12-03,missing" + empty + "\r\n2026-12-04,unreadable" +
                      empty +
-                     "\r\n2026-12-05,read,5,4,0,0,0,2,0,0,1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,21,0,"
-                     "0,0,0,0,0,0,0\r\n",
+                     "\r\n2026-12-05,read,4,0,0,0,2,0,0,1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,21,0,"
+                     "0,0,0,0,0,0,0,5\r\n",
                  csv.substr(csv.find('\n') + 1));
 
     const std::string text = run("--text");
@@ -245,17 +246,19 @@ TEST(PosixReport, LogsThatCannotBeReadHaveNoFigures) {
                  "5 days, 4 with a log, unreadable: 2\n"
                  "Not read: logs/120226.log: a read of it failed\n"
                  "Not read: logs/120426.log: cannot be opened: Is a directory\n"
-                 "\n"
-                 "             Lines       No chart   New Error Minutes\n"
-                 "Date       as read Calls    speed users lines    used\n"
-                 "2026-12-01       3     2        0     0     0      10\n"
-                 "2026-12-02  unreadable\n"
-                 "2026-12-03  no log\n"
-                 "2026-12-04  unreadable\n"
-                 "2026-12-05       5     4        0     0     0      21\n"
-                 "Total            8     6        0     0     0      31\n"
-                 "Per day        4.0   3.0      0.0   0.0   0.0    15.5\n",
-                 text.substr(0, text.find("\n\n", text.find("Date ")) + 1));
+                 "Totals: 6 calls, 3.0 a day; 0 new users; 31 minutes online\n",
+                 text.substr(0, text.find("\nBusiest day") + 1));
+    const std::string days =
+        "\n                  Other   New Error Minutes Messages Messages E-mail         \n"
+        "Date       Calls speeds users lines    used     read   posted   sent Feedback\n"
+        "2026-12-01     2      0     0     0      10        0        0      0        0\n"
+        "2026-12-02  unreadable\n"
+        "2026-12-03  no log\n"
+        "2026-12-04  unreadable\n"
+        "2026-12-05     4      0     0     0      21        0        0      0        0\n"
+        "Total          6      0     0     0      31        0        0      0        0\n"
+        "Per day      3.0    0.0   0.0   0.0    15.5      0.0      0.0    0.0      0.0\n\n";
+    EXPECT_NE(text.find(days), std::string::npos) << text;
 
     const std::string page = run("--html");
     for (const std::string shown : {
@@ -263,10 +266,14 @@ TEST(PosixReport, LogsThatCannotBeReadHaveNoFigures) {
              "<p>6 calls, 3.0 a day; 0 new users; 31 minutes online;",
              "<p class=\"note\">The log of 2026-12-02, 120226.log, a read of it failed: its day "
              "counts as one without figures.</p>\n",
-             "<tr class=\"none\"><td>2026-12-02</td><td colspan=\"5\">log unreadable</td></tr>\n"
-             "<tr class=\"none\"><td>2026-12-03</td><td colspan=\"5\">no log</td></tr>\n"
-             "<tr class=\"none\"><td>2026-12-04</td><td colspan=\"5\">log unreadable</td></tr>\n",
-             "<tr class=\"average\"><td>Per day with a log</td><td>4.0</td><td>3.0</td>",
+             "<tr class=\"none\"><th scope=\"row\">2026-12-02</th><td colspan=\"5\">log "
+             "unreadable</td></tr>\n"
+             "<tr class=\"none\"><th scope=\"row\">2026-12-03</th><td colspan=\"5\">no "
+             "log</td></tr>\n"
+             "<tr class=\"none\"><th scope=\"row\">2026-12-04</th><td colspan=\"5\">log "
+             "unreadable</td></tr>\n",
+             "<tr class=\"average\"><th scope=\"row\">Per day with a log read</th><td>3.0</td>"
+             "<td>0.0</td>",
          }) {
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
     }

@@ -102,7 +102,7 @@ std::map<std::string, std::string> bulletin_figures(const fs::path& root, const 
         f[std::string(speed)] = n;
         charted += std::stol(n);
     }
-    f["Calls without a chart speed"] = std::to_string(std::stol(f["Calls"]) - charted);
+    f["Calls at other speeds"] = std::to_string(std::stol(f["Calls"]) - charted);
     f["New users"] = number_after(board.read("newuser.asc"), "Total New Users Yesterday:");
     f["Error lines"] = std::to_string(count_of(board.read("error.asc"), "\x01gError #"));
     f["Minutes used"] = number_after(times, "Minutes Used:");
@@ -195,7 +195,7 @@ TEST(Report, CsvRowsEqualTheBulletins) {
         EXPECT_EQ(lines.back(), "");
         std::vector<std::string> header = split(lines[0], ',');
         ASSERT_FALSE(header.empty());
-        ASSERT_EQ(header.back(), "Files downloaded\r");
+        ASSERT_EQ(header.back(), "Log lines\r");
         header.back().pop_back();
         for (std::size_t i = 0; i < c.days.size(); ++i) {
             const std::string& row_text = lines[i + 1];
@@ -219,7 +219,7 @@ TEST(Report, CsvRowsEqualTheBulletins) {
             ASSERT_NE(day, nullptr) << row[0];
             std::map<std::string, std::string> want = bulletin_figures(root.path(), day->name);
             for (std::size_t k = 2; k < row.size(); ++k) {
-                if (header[k] == "Lines as read") {
+                if (header[k] == "Log lines") {
                     continue;
                 }
                 EXPECT_EQ(row[k], want[header[k]]) << day->name << " " << header[k];
@@ -268,7 +268,7 @@ TEST(Report, ExampleLogOfTheManualPage) {
         {"Calls", "3"},
         {"2400bps", "1"},
         {"14400bps", "1"},
-        {"Calls without a chart speed", "1"},
+        {"Calls at other speeds", "1"},
         {"New users", "1"},
         {"Error lines", "1"},
         {"Minutes used", "60"},
@@ -304,7 +304,10 @@ TEST(Report, HtmlPage) {
                             "'none'; style-src 'unsafe-inline'; base-uri 'none'; "
                             "form-action 'none'\">\n"),
               r.output.npos);
-    EXPECT_NE(r.output.find("<td colspan=\"5\">no log</td>"), std::string::npos);
+    EXPECT_NE(r.output.find("<th scope=\"row\">2026-12-23</th><td colspan=\"5\">no log</td>"),
+              std::string::npos);
+    EXPECT_NE(r.output.find("</h1>\n"), std::string::npos);
+    EXPECT_TRUE(r.output.find("<main>\n<h1>") < r.output.find("</main>\n<footer>"));
     for (const char* outside : {"http:", "https:", "<script", "<link", "src=", "url("}) {
         EXPECT_EQ(r.output.find(outside), std::string::npos) << outside;
     }
@@ -417,12 +420,12 @@ TEST(Report, MostCommonSpeedWordPastTheTable) {
                               "No chart row:   \"fast\" 7 calls\n                \"w"}},
                             {REPORT_BIN,
                              {"--text"},
-                             {"\nMost common speed words the chart has no row for\n"
+                             {"\nOther connect speeds, most common first\n"
                               "  \"fast\"  7 calls\n  \"w"}},
                             {REPORT_BIN,
                              {"--html"},
-                             {"most common first:</p>\n<ul>\n<li>&quot;fast&quot;: 7 "
-                              "calls</li>\n<li>&quot;w"}},
+                             {"Other connect speeds, most common first:</p>\n<ul>\n<li>&quot;"
+                              "fast&quot;: 7 calls</li>\n<li>&quot;w"}},
                         });
 }
 
@@ -612,7 +615,7 @@ TEST(Report, TextFitsEightyColumns) {
         EXPECT_EQ(r.status, 0) << r.errors;
         if (form == "--html") {
             // The page's sums are those of the text.
-            EXPECT_NE(r.output.find("<td title=\"66,571,993,057 KB\">63,488.0 GB</td>"),
+            EXPECT_NE(r.output.find("<td title=\"66,571,993,057 KB\">63,488.0</td>"),
                       std::string::npos);
             continue;
         }
