@@ -27,7 +27,7 @@ constexpr std::array<int, 2> label_lines = {plot_bottom + 40, plot_bottom + 55};
 // The labels' font, in pixels (the page's style says the same), and the room kept free
 // between two labels and around the figures of the value axis.
 constexpr int font_pixels = 11;
-constexpr int label_gap = 3;
+constexpr int label_gap = 2;
 constexpr int axis_padding = 4;
 // A slot's bar leaves a fifth of the slot free before it: a pixel of a slot of three, and
 // never a share that rounds two ways.
@@ -54,8 +54,8 @@ constexpr std::string_view faint_opacity = "0.45";
 // The marks, drawn around the top middle of their place, once a page.
 constexpr std::string_view marks_svg =
     "<svg class=\"marks\" width=\"0\" height=\"0\" aria-hidden=\"true\">\n<defs>\n"
-    "<g id=\"mark-no-log\" transform=\"translate(-4 0)\"><rect x=\"0.5\" y=\"0.5\" width=\"7\" "
-    "height=\"7\" fill=\"#ffffff\" stroke=\"#333333\"/></g>\n"
+    "<g id=\"mark-no-log\" transform=\"translate(-4 0)\"><rect width=\"8\" height=\"8\" "
+    "fill=\"#ffffff\" stroke=\"#333333\"/></g>\n"
     "<g id=\"mark-unreadable\" transform=\"translate(-4 0)\"><rect width=\"8\" height=\"8\" "
     "fill=\"#ffffff\"/><path d=\"M0 0L8 8M8 0L0 8\" stroke=\"#333333\" stroke-width=\"2\"/></g>\n"
     "<g id=\"mark-today\"><circle cy=\"4\" r=\"4\" fill=\"#333333\"/></g>\n"
@@ -288,7 +288,8 @@ void put_marks(const bar_chart& c, const std::vector<slot_place>& at, int slot_p
 
 void put_labels(const std::vector<chart_label>& labels, std::size_t n, report_output& out) {
     for (const auto& label : labels) {
-        put_html(out, "<text x=\"{}\" y=\"{}\">{}</text>\n",
+        // A pixel in from its slot's edge, since a letter such as J reaches left of its start.
+        put_html(out, "<text x=\"{}\" dx=\"1\" y=\"{}\">{}</text>\n",
                  {share_text(slot_share(label.slot, n)),
                   pixels(label_lines[static_cast<std::size_t>(label.line)]), label.text});
     }
@@ -370,7 +371,7 @@ void label_runs(const std::vector<span_figures>& spans, int slot_pixels, int lin
                key(civil(spans[end].first + (spans[end].last - spans[end].first) / 2)) == key(d)) {
             ++end;
         }
-        const int room = static_cast<int>(end - first) * slot_pixels - label_gap;
+        const int room = static_cast<int>(end - first) * slot_pixels - label_gap - 1;
         for (const std::string& form : forms(d)) {
             if (label_width(form) <= room) {
                 labels.push_back({first, form, line});
@@ -396,7 +397,7 @@ void label_days(const std::vector<span_figures>& spans, int slot_pixels,
             }
             std::string text(decimal(static_cast<std::uint64_t>(d.day)));
             const int from = static_cast<int>(i) * slot_pixels;
-            const int to = from + label_width(text) + label_gap;
+            const int to = from + 1 + label_width(text) + label_gap;
             const bool free = std::none_of(taken.begin(), taken.end(), [&](const auto& t) {
                 return from < t.second && t.first < to;
             });
@@ -440,9 +441,9 @@ int label_width(std::string_view text) {
 }
 
 int narrowest_slot(span_kind kind, std::size_t n) {
-    // A month's letter is about 10 pixels wide; beyond four years only the years are named.
+    // A month's letter is up to 10 pixels wide; beyond four years only the years are named.
     constexpr std::size_t most_months_named = 48;
-    return kind == span_kind::month && n <= most_months_named ? 12 : 3;
+    return kind == span_kind::month && n <= most_months_named ? 13 : 3;
 }
 
 std::vector<chart_label> span_labels(const std::vector<span_figures>& spans, span_kind kind,

@@ -88,6 +88,7 @@ constexpr std::string_view page_style =
     "  body { max-width: none; padding: 0; font-size: 10pt; }\n"
     "  .charts { grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); }\n"
     "  .plot, .wide { overflow: visible; }\n"
+    "  .plot svg { min-width: 0 !important; }\n"
     "  table { font-size: 7.5pt; }\n"
     "  th, td { padding: 1px 4px; }\n"
     "  details::details-content { content-visibility: visible; }\n"
