@@ -316,7 +316,7 @@ def check_chart(chart, series, kind, sums, first, last, width):
     if any(f[0] < ax - 0.5 for f in chart["figures"]):
         problems.append(f"{where}: a figure of the value axis is cut at its left")
     labels = [label["text"] for label in chart["labels"]]
-    least = {"day": 7, "week": 14, "month": 1}[kind]
+    least = {"day": 7, "week": 21, "month": 1}[kind]
     d, held = first, {}
     while d <= last:
         held[(d.year, d.month)] = held.get((d.year, d.month), 0) + 1
