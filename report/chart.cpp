@@ -44,10 +44,9 @@ constexpr std::string_view grid_colour = "#e2e2e2";
 constexpr std::string_view axis_colour = "#767676";
 // The band of a slot without figures, behind where its bar would stand.
 constexpr std::string_view band_colour = "#ededed";
-// The strip under Saturdays and Sundays and the marks, dark enough against the white to be
-// seen as marks (3:1 and more) and told apart by their shapes, not their colours.
+// The strip under Saturdays and Sundays and the marks (#333333, below), dark enough against
+// the white to be seen as marks (3:1 and more); the marks are told apart by their shapes.
 constexpr std::string_view weekend_colour = "#6b6b6b";
-constexpr std::string_view mark_colour = "#333333";
 // A bar of a span that not all its days fill is drawn faint: its sum is of fewer days.
 constexpr std::string_view faint_opacity = "0.45";
 
