@@ -1,10 +1,11 @@
 // The report's layout over a made-up history. Input: two bytes for the period's first day
-// (from 1980 on), two for its length (1 to 1,500 days), then for each day one byte, a log
-// there when it is odd (unreadable when it is 0xFF), and the figures of each log from the
-// bytes after, as large as a tally holds. The spans of the charts must cover the period once,
-// in order, each inside one day, ISO week or month; their sums must be the period's; the text
-// must fit 80 columns and name the period's first and last day, as the page must; and no bar
-// or chart of the page may have a negative, infinite or empty size.
+// (from 1980 on), two for its length (1 to 100 days, or from 0xF800 on 1 to 1,500 days: the
+// long periods, whose reports take the longest to write, are the few the corpus keeps), then for
+// each day one byte, a log there when it is odd (unreadable when it is 0xFF), and the figures of
+// each log from the bytes after, as large as a tally holds. The spans of the charts must cover the
+// period once, in order, each inside one day, ISO week or month; their sums must be the period's;
+// the text must fit 80 columns and name the period's first and last day, as the page must; and no
+// bar or chart of the page may have a negative, infinite or empty size.
 
 #include "columns.h"
 #include "formats.h"
@@ -43,7 +44,10 @@ tally figure(bytes& in) {
 history made_up(bytes& in) {
     history h;
     const day_number first = 3652 + static_cast<day_number>(in.take(2) % 36500); // 1980-01-01 on
-    const day_number length = 1 + static_cast<day_number>(in.take(2) % 1500);
+    constexpr std::uint32_t long_period = 0xF800;
+    const std::uint32_t raw = in.take(2);
+    const day_number length =
+        1 + static_cast<day_number>(raw >= long_period ? (raw - long_period) % 1500 : raw % 100);
     h.days = {first, first + length - 1};
     std::string_view days(reinterpret_cast<const char*>(in.data) + std::min(in.at, in.size),
                           std::min<std::size_t>(static_cast<std::size_t>(length),

@@ -248,7 +248,7 @@ std::string_view mark_of(const chart_slot& s) {
 
 std::string mark_title(const chart_slot& s) {
     std::string title;
-    auto add = [&title](std::string part) { title += title.empty() ? part : ", " + part; };
+    auto add = [&title](const std::string& part) { title += title.empty() ? part : ", " + part; };
     if (s.missing > 0) {
         add(filled("{} day{} without a log", {grouped(s.missing), plural(s.missing)}));
     }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -111,6 +112,7 @@ kilobyte_unit day_unit(const history& h, column_index c);
 template <class Sums>
 kilobyte_unit sums_unit(const Sums& all, column_index c, bool averages = false) {
     std::vector<std::uint64_t> figures;
+    figures.reserve(std::size(all));
     for (const figure_sums& s : all) {
         figures.push_back(averages ? kilobytes_per_day(s.sums[c], s.days_read) : s.sums[c]);
     }

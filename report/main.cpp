@@ -76,10 +76,11 @@ constexpr long long most_days = 3660000;
 
 enum class format { text, csv, html, json, hours };
 
-// The options that choose the form, each with its form.
+// The options that choose the form, each with its form. cppcheck does not follow them through
+// the search of form_options, so it takes form for unused.
 struct form_option {
     std::string_view name;
-    format form;
+    format form; // cppcheck-suppress unusedStructMember
 };
 constexpr std::array<form_option, 5> form_options = {{
     {"--text", format::text},

@@ -460,10 +460,10 @@ void write_text(const history& h, const period_totals& p, const report_heading& 
     if (p.busiest == nullptr || p.busiest->t.connection == 0) {
         out.put("Busiest day: none, no calls\n");
     } else {
-        const auto calls = static_cast<std::uint64_t>(p.busiest->t.connection);
+        const auto busiest_calls = static_cast<std::uint64_t>(p.busiest->t.connection);
         out.put("Busiest day: {} {}, {} call{}\n",
                 {weekday_name(weekday(p.busiest->day)), iso_view(iso_text(p.busiest->day)),
-                 grouped(calls), plural(calls)});
+                 grouped(busiest_calls), plural(busiest_calls)});
     }
     if (const std::optional<std::size_t> hour = busiest_hour(p)) {
         out.put(

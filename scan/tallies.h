@@ -18,7 +18,7 @@ constexpr void tally_add(tally& t, tally amount) {
     // tally_max exactly when its top bit is set: that bit spread over the others and then
     // cleared makes tally_max. Without a comparison the compiler adds several tallies at once.
     auto sum = static_cast<std::uint32_t>(t) + static_cast<std::uint32_t>(amount);
-    auto over = static_cast<std::uint32_t>(static_cast<tally>(sum) >> 31);
+    auto over = std::uint32_t{0} - (sum >> 31);
     t = static_cast<tally>((sum | over) & std::uint32_t{tally_max});
 }
 
