@@ -47,7 +47,7 @@ history made_up(bytes& in) {
     constexpr std::uint32_t long_period = 0xF800;
     const std::uint32_t raw = in.take(2);
     const day_number length =
-        1 + static_cast<day_number>(raw >= long_period ? (raw - long_period) % 1500 : raw % 100);
+        1 + static_cast<day_number>(raw >= long_period ? (raw - long_period) % 1500 : raw % 40);
     h.days = {first, first + length - 1};
     std::string_view days(reinterpret_cast<const char*>(in.data) + std::min(in.at, in.size),
                           std::min<std::size_t>(static_cast<std::size_t>(length),
@@ -141,12 +141,28 @@ void check_page(std::string_view page, const history& h) {
     fuzz::check(page.find(iso_view(iso_text(h.days.first))) != std::string_view::npos &&
                     page.find(iso_view(iso_text(h.days.last))) != std::string_view::npos,
                 "the page names the period's first and last day");
-    for (std::string_view attr : {" width=\"", " height=\"", " x=\"", " y=\"", "min-width: "}) {
-        for (std::size_t at = page.find(attr); at != std::string_view::npos;
-             at = page.find(attr, at + 1)) {
-            const char c = at + attr.size() < page.size() ? page[at + attr.size()] : '\0';
+    // Each attribute of a size or a place, found in one pass over the page's attributes.
+    auto sized = [](std::string_view name) {
+        return name == "width" || name == "height" || name == "x" || name == "y";
+    };
+    for (std::size_t at = page.find('='); at != std::string_view::npos;
+         at = page.find('=', at + 1)) {
+        if (at + 1 == page.size() || page[at + 1] != '"') {
+            continue;
+        }
+        std::size_t start = at;
+        while (start > 0 && page[start - 1] >= 'a' && page[start - 1] <= 'z') {
+            --start;
+        }
+        if (sized(page.substr(start, at - start)) && start > 0 && page[start - 1] == ' ') {
+            const char c = at + 2 < page.size() ? page[at + 2] : '\0';
             fuzz::check(c >= '0' && c <= '9', "every size and place of the page a number >= 0");
         }
+    }
+    for (std::size_t at = page.find("min-width: "); at != std::string_view::npos;
+         at = page.find("min-width: ", at + 1)) {
+        const char c = at + 11 < page.size() ? page[at + 11] : '\0';
+        fuzz::check(c >= '0' && c <= '9', "every size and place of the page a number >= 0");
     }
 }
 

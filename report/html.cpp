@@ -3,13 +3,28 @@
 #include "fill_in.h"
 #include "html_text.h"
 
+#include <array>
 #include <cstddef>
+
+namespace {
+
+// The characters that HTML gives a meaning, as a table, so that a character costs one lookup.
+constexpr std::array<bool, 256> make_special() {
+    std::array<bool, 256> special{};
+    for (int c = 0; c < 256; ++c) {
+        special[static_cast<std::size_t>(c)] = !html_entity(static_cast<char>(c)).empty();
+    }
+    return special;
+}
+constexpr std::array<bool, 256> special = make_special();
+
+} // namespace
 
 void put_escaped(report_output& out, std::string_view text) {
     std::size_t plain = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        std::string_view entity = html_entity(text[i]);
-        if (!entity.empty()) {
+        if (special[static_cast<unsigned char>(text[i])]) {
+            std::string_view entity = html_entity(text[i]);
             out.put(text.substr(plain, i - plain));
             out.put(entity);
             plain = i + 1;

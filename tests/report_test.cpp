@@ -351,6 +351,11 @@ TEST(Report, NewUsersNamesOnlyWhenAsked) {
          {"\nNew users\n  2026-12-24  Caf\xC3\xA9 \"Quote\", Comma\n  2026-12-24  Ann <Lee>\n"},
          {}},
         {{"--csv", "--names"}, {}, {"Quote", "Caf", "Ann"}},
+        {{"--json"}, {}, {"Quote", "Caf", "Ann"}},
+        {{"--json", "--names"},
+         {"{\"date\": \"2026-12-24\", \"name\": \"Caf\xC3\xA9 \\\"Quote\\\", Comma\"}",
+          "{\"date\": \"2026-12-24\", \"name\": \"Ann <Lee>\"}"},
+         {}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--logs",     "logs", "--from",
