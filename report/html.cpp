@@ -10,11 +10,11 @@ namespace {
 
 // The characters that HTML gives a meaning, as a table, so that a character costs one lookup.
 constexpr std::array<bool, 256> make_special() {
-    std::array<bool, 256> special{};
+    std::array<bool, 256> table{};
     for (int c = 0; c < 256; ++c) {
-        special[static_cast<std::size_t>(c)] = !html_entity(static_cast<char>(c)).empty();
+        table[static_cast<std::size_t>(c)] = !html_entity(static_cast<char>(c)).empty();
     }
-    return special;
+    return table;
 }
 constexpr std::array<bool, 256> special = make_special();
 
