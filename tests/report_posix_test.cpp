@@ -287,6 +287,9 @@ TEST(PosixReport, OutputIntoADirectoryThatTakesNoNewFile) {
     if (geteuid() != 0 || access(setpriv, X_OK) != 0) {
         GTEST_SKIP() << "needs root and setpriv, to run as another user";
     }
+    if (std::string_view(TEST_EMULATOR) != "") {
+        GTEST_SKIP() << "the emulator need not run as another user";
+    }
     for (const bool page_there : {true, false}) {
         SCOPED_TRACE(page_there ? "over a page it may write" : "a new page");
         test::scratch_dir root;
