@@ -14,12 +14,19 @@
 template <class Put>
 void fill_in(std::string_view text, std::initializer_list<std::string_view> values, Put&& put) {
     const std::string_view* value = values.begin();
-    for (std::size_t at; (at = text.find("{}")) != std::string_view::npos;) {
+    // Each {} is found by its brace, which the library looks for without a loop of its own.
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find('{', from)) != std::string_view::npos;) {
+        if (at + 1 == text.size() || text[at + 1] != '}') {
+            from = at + 1;
+            continue;
+        }
         put(text.substr(0, at), false);
         if (value != values.end()) {
             put(*value++, true);
         }
         text.remove_prefix(at + 2);
+        from = 0;
     }
     put(text, false);
 }

@@ -6,11 +6,11 @@
 #include "output.h"
 #include "sys_file.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <system_error>
 
@@ -82,8 +82,18 @@ void put_dir(const char* path) {
 }
 
 std::string slurp(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A block at a time: a stream read a character at a time took as long as the report.
+    std::string bytes;
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) {
+        return bytes;
+    }
+    std::array<char, 65536> block{};
+    for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;) {
+        bytes.append(block.data(), n);
+    }
+    (void)std::fclose(f);
+    return bytes;
 }
 
 std::string decode_dos(std::string_view disk) {

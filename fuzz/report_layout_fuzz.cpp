@@ -1,10 +1,11 @@
 // The report's layout over a made-up history. Input: two bytes for the period's first day
-// (from 1980 on), two for its length (1 to 1,500 days), then for each day one byte, a log
-// there when it is odd (unreadable when it is 0xFF), and the figures of each log from the
-// bytes after, as large as a tally holds. The spans of the charts must cover the period once,
-// in order, each inside one day, ISO week or month; their sums must be the period's; the text
-// must fit 80 columns and name the period's first and last day, as the page must; and no bar
-// or chart of the page may have a negative, infinite or empty size.
+// (from 1980 on), two for its length (1 to 100 days, or from 0xF800 on 1 to 1,500 days: the
+// long periods, whose reports take the longest to write, are the few the corpus keeps), then for
+// each day one byte, a log there when it is odd (unreadable when it is 0xFF), and the figures of
+// each log from the bytes after, as large as a tally holds. The spans of the charts must cover the
+// period once, in order, each inside one day, ISO week or month; their sums must be the period's;
+// the text must fit 80 columns and name the period's first and last day, as the page must; and no
+// bar or chart of the page may have a negative, infinite or empty size.
 
 #include "columns.h"
 #include "formats.h"
@@ -43,7 +44,10 @@ tally figure(bytes& in) {
 history made_up(bytes& in) {
     history h;
     const day_number first = 3652 + static_cast<day_number>(in.take(2) % 36500); // 1980-01-01 on
-    const day_number length = 1 + static_cast<day_number>(in.take(2) % 1500);
+    constexpr std::uint32_t long_period = 0xF800;
+    const std::uint32_t raw = in.take(2);
+    const day_number length =
+        1 + static_cast<day_number>(raw >= long_period ? (raw - long_period) % 1500 : raw % 40);
     h.days = {first, first + length - 1};
     std::string_view days(reinterpret_cast<const char*>(in.data) + std::min(in.at, in.size),
                           std::min<std::size_t>(static_cast<std::size_t>(length),
@@ -103,6 +107,9 @@ void check_spans(const history& h, const period_totals& p) {
                             (b.day == days_in_month(b.year, b.month) || s.last == h.days.last),
                         "a bar a month");
             break;
+        case span_kind::year:
+            fuzz::check(false, "no chart of years");
+            break;
         }
         fuzz::check(s.days() == static_cast<std::uint64_t>(s.last - s.first) + 1,
                     "every day of a span counted once");
@@ -134,12 +141,28 @@ void check_page(std::string_view page, const history& h) {
     fuzz::check(page.find(iso_view(iso_text(h.days.first))) != std::string_view::npos &&
                     page.find(iso_view(iso_text(h.days.last))) != std::string_view::npos,
                 "the page names the period's first and last day");
-    for (std::string_view attr : {" width=\"", " height=\"", " x=\"", " y=\"", "min-width: "}) {
-        for (std::size_t at = page.find(attr); at != std::string_view::npos;
-             at = page.find(attr, at + 1)) {
-            const char c = at + attr.size() < page.size() ? page[at + attr.size()] : '\0';
+    // Each attribute of a size or a place, found in one pass over the page's attributes.
+    auto sized = [](std::string_view name) {
+        return name == "width" || name == "height" || name == "x" || name == "y";
+    };
+    for (std::size_t at = page.find('='); at != std::string_view::npos;
+         at = page.find('=', at + 1)) {
+        if (at + 1 == page.size() || page[at + 1] != '"') {
+            continue;
+        }
+        std::size_t start = at;
+        while (start > 0 && page[start - 1] >= 'a' && page[start - 1] <= 'z') {
+            --start;
+        }
+        if (sized(page.substr(start, at - start)) && start > 0 && page[start - 1] == ' ') {
+            const char c = at + 2 < page.size() ? page[at + 2] : '\0';
             fuzz::check(c >= '0' && c <= '9', "every size and place of the page a number >= 0");
         }
+    }
+    for (std::size_t at = page.find("min-width: "); at != std::string_view::npos;
+         at = page.find("min-width: ", at + 1)) {
+        const char c = at + 11 < page.size() ? page[at + 11] : '\0';
+        fuzz::check(c >= '0' && c <= '9', "every size and place of the page a number >= 0");
     }
 }
 

@@ -21,6 +21,8 @@ day_number span_start(day_number day, span_kind kind) {
         return day - weekday(day);
     case span_kind::month:
         return day - (civil(day).day - 1);
+    case span_kind::year:
+        return *day_of(civil(day).year, 1, 1);
     }
     return day;
 }
@@ -34,6 +36,8 @@ day_number next_span(day_number start, span_kind kind) {
         return start + 7;
     case span_kind::month:
         return start + days_in_month(civil(start).year, civil(start).month);
+    case span_kind::year:
+        return *day_of(civil(start).year + 1, 1, 1);
     }
     return start + 1;
 }
@@ -43,62 +47,76 @@ day_number next_span(day_number start, span_kind kind) {
 // The logoff slots in the order the bulletins show them: the files of each direction before
 // its kilobytes in file.asc, but here, as in the slots, the kilobytes first.
 const std::array<column, 14> columns = {{
-    {"Lines as read",
-     {"Lines", "as read"},
-     false,
-     [](const day_figures& d) { return static_cast<std::uint64_t>(d.t.line_count - 1); }},
     {"Calls",
+     "calls",
      {"", "Calls"},
      false,
      [](const day_figures& d) { return static_cast<std::uint64_t>(d.t.connection); }},
-    {"Calls without a chart speed",
-     {"No chart", "speed"},
+    {"Calls at other speeds",
+     "calls_at_other_speeds",
+     {"Other", "speeds"},
      false,
      [](const day_figures& d) { return d.extras.unknown_speeds; }},
     {"New users",
+     "new_users",
      {"New", "users"},
      false,
      [](const day_figures& d) { return static_cast<std::uint64_t>(d.t.new_num); }},
     {"Error lines",
+     "error_lines",
      {"Error", "lines"},
      false,
      [](const day_figures& d) { return static_cast<std::uint64_t>(d.t.errors); }},
     {"Minutes used",
+     "minutes_used",
      {"Minutes", "used"},
      false,
      [](const day_figures& d) { return slot(d, logoff_slot::minutes); }},
     {"Messages read",
+     "messages_read",
      {"Messages", "read"},
      false,
      [](const day_figures& d) { return slot(d, logoff_slot::read); }},
     {"Messages posted",
+     "messages_posted",
      {"Messages", "posted"},
      false,
      [](const day_figures& d) { return slot(d, logoff_slot::posted); }},
     {"E-mail sent",
+     "email_sent",
      {"E-mail", "sent"},
      false,
      [](const day_figures& d) { return slot(d, logoff_slot::e_mail); }},
     {"Feedback",
+     "feedback",
      {"", "Feedback"},
      false,
      [](const day_figures& d) { return slot(d, logoff_slot::feedback); }},
     {"Kilobytes uploaded",
+     "kilobytes_uploaded",
      {"", "Uploaded"},
      true,
      [](const day_figures& d) { return slot(d, logoff_slot::kilobytes_up); }},
     {"Files uploaded",
+     "files_uploaded",
      {"Files", "up"},
      false,
      [](const day_figures& d) { return slot(d, logoff_slot::files_up); }},
     {"Kilobytes downloaded",
+     "kilobytes_downloaded",
      {"", "Downloaded"},
      true,
      [](const day_figures& d) { return slot(d, logoff_slot::kilobytes_down); }},
     {"Files downloaded",
+     "files_downloaded",
      {"Files", "down"},
      false,
      [](const day_figures& d) { return slot(d, logoff_slot::files_down); }},
+    {"Log lines",
+     "log_lines",
+     {"Log", "lines"},
+     false,
+     [](const day_figures& d) { return static_cast<std::uint64_t>(d.t.line_count - 1); }},
 }};
 
 void figure_sums::add(const day_figures* d) {
@@ -118,6 +136,10 @@ void figure_sums::add(const day_figures* d) {
     for (std::size_t r = 0; r < rate.size(); ++r) {
         speeds[r] += speed_calls(*d, r);
     }
+    for (std::size_t h = 0; h < hours_of_day; ++h) {
+        hours[h] += static_cast<std::uint64_t>(d->extras.hours[h]);
+    }
+    no_hour += static_cast<std::uint64_t>(d->extras.no_hour);
 }
 
 period_totals sum_period(const history& h) {
@@ -134,6 +156,24 @@ period_totals sum_period(const history& h) {
 
 std::uint64_t tenths_per_day(std::uint64_t sum, std::uint64_t days) {
     return days == 0 ? 0 : (sum * 20 + days) / (days * 2);
+}
+
+std::uint64_t kilobytes_per_day(std::uint64_t sum, std::uint64_t days) {
+    return days == 0 ? 0 : (sum * 2 + days) / (days * 2);
+}
+
+std::uint64_t tenths_of_percent(std::uint64_t n, std::uint64_t all) {
+    return all == 0 ? 0 : (n * 2000 + all) / (all * 2);
+}
+
+kilobyte_unit day_unit(const history& h, column_index c) {
+    std::vector<std::uint64_t> figures;
+    for (const auto& d : h.logs) {
+        if (d.readable) {
+            figures.push_back(columns[c].value(d));
+        }
+    }
+    return unit_of(figures);
 }
 
 span_kind chart_span(const period& p) {
@@ -162,4 +202,25 @@ std::array<figure_sums, 7> sum_weekdays(const history& h) {
         days[static_cast<std::size_t>(weekday(day))].add(d);
     });
     return days;
+}
+
+bool cut_short(const span_figures& s, span_kind kind) {
+    const day_number start = span_start(s.first, kind);
+    return s.last - s.first + 1 < next_span(start, kind) - start;
+}
+
+std::uint64_t timed_calls(const figure_sums& s) {
+    std::uint64_t n = 0;
+    for (std::uint64_t calls : s.hours) {
+        n += calls;
+    }
+    return n;
+}
+
+std::optional<std::size_t> busiest_hour(const figure_sums& s) {
+    auto most = std::max_element(s.hours.begin(), s.hours.end());
+    if (*most == 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(most - s.hours.begin());
 }

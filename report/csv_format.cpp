@@ -14,6 +14,8 @@ constexpr std::string_view read = "read";
 constexpr std::string_view missing = "missing";
 constexpr std::string_view unreadable = "unreadable";
 constexpr std::string_view incomplete = "incomplete"; // today's log, read as it stands
+// The calls whose logoff has no hour of the day, in the table of the hours.
+constexpr std::string_view other_hour = "other";
 
 // A day without figures: its date, what became of its log, and every figure left empty.
 void write_empty_row(day_number day, std::string_view state, report_output& out) {
@@ -65,4 +67,19 @@ void write_csv(const history& h, report_output& out) {
         }
         out.put(record_end);
     });
+}
+
+void write_hours_csv(const period_totals& p, report_output& out) {
+    out.put("Hour,Calls");
+    out.put(record_end);
+    for (std::size_t hour = 0; hour < hours_of_day; ++hour) {
+        out.number(hour);
+        out.put(separator);
+        out.number(p.hours[hour]);
+        out.put(record_end);
+    }
+    out.put(other_hour);
+    out.put(separator);
+    out.number(p.no_hour);
+    out.put(record_end);
 }

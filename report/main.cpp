@@ -7,12 +7,16 @@
 #include "columns.h"
 #include "command_line.h"
 #include "control.h"
+#include "dos_path.h"
+#include "file_probe.h"
 #include "formats.h"
 #include "history.h"
 #include "output.h"
 #include "replace_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -24,7 +28,8 @@
 namespace {
 
 constexpr std::string_view usage_text =
-    "usage: tarvick-report [--text | --csv | --html] [--names] [--board NAME] [--logs DIR] "
+    "usage: tarvick-report [--text | --csv | --html | --json | --hours] [--names] [--board NAME] "
+    "[--logs DIR] "
     "[--from DATE] [--to DATE] [--days N] [-o FILE]\n";
 
 constexpr std::string_view help_text =
@@ -38,6 +43,8 @@ constexpr std::string_view help_text =
     "  --text          tables for a terminal or a mail, 80 columns (the default)\n"
     "  --csv           one line per day for a spreadsheet\n"
     "  --html          one self-contained web page with charts\n"
+    "  --json          one JSON document of every figure, for a program\n"
+    "  --hours         the calls per hour of the day, a line each, for a spreadsheet\n"
     "  --names         show the new users' names, left out otherwise: a page is\n"
     "                  made to be published\n"
     "  --board NAME    the board's name on the web page\n"
@@ -67,7 +74,21 @@ constexpr day_number default_days = 31;
 // Wider than any board's history, so that the period's length always fits its counters.
 constexpr long long most_days = 3660000;
 
-enum class format { text, csv, html };
+enum class format { text, csv, html, json, hours };
+
+// The options that choose the form, each with its form. cppcheck does not follow them through
+// the search of form_options, so it takes form for unused.
+struct form_option {
+    std::string_view name;
+    format form; // cppcheck-suppress unusedStructMember
+};
+constexpr std::array<form_option, 5> form_options = {{
+    {"--text", format::text},
+    {"--csv", format::csv},
+    {"--html", format::html},
+    {"--json", format::json},
+    {"--hours", format::hours},
+}};
 
 struct command {
     format form = format::text;
@@ -124,8 +145,10 @@ bool parse_command(int argc, char** argv, command& cmd) {
         std::string_view value;
         if (arg == "--help" || arg == "--version") {
             cmd.answer = arg == "--version" ? std::string_view("--version") : "--help";
-        } else if (arg == "--text" || arg == "--csv" || arg == "--html") {
-            cmd.form = arg == "--text" ? format::text : arg == "--csv" ? format::csv : format::html;
+        } else if (auto form = std::find_if(form_options.begin(), form_options.end(),
+                                            [&](const form_option& f) { return f.name == arg; });
+                   form != form_options.end()) {
+            cmd.form = form->form;
             ++cmd.forms_given;
         } else if (arg == "--names") {
             cmd.names = true;
@@ -179,7 +202,7 @@ bool parse_command(int argc, char** argv, command& cmd) {
         return true;
     }
     if (cmd.forms_given > 1) {
-        return usage_error("--text, --csv and --html exclude each other");
+        return usage_error("--text, --csv, --html, --json and --hours exclude each other");
     }
     if (cmd.from && cmd.to && cmd.days) {
         return usage_error("--from, --to and --days together say the period twice");
@@ -237,11 +260,35 @@ std::optional<day_number> newest_before(const std::vector<daily_log_file>& logs,
     return std::nullopt;
 }
 
+// The directory that a file of path stands in, as the sysop wrote it: "." for a bare name.
+std::string_view directory_of(std::string_view path) {
+    for (std::size_t n = path.size(); n > 0; --n) {
+        if (ends_in_separator(path.substr(0, n))) {
+            // The separator itself is the root; any other is left off.
+            return n == 1 ? path.substr(0, 1) : path.substr(0, n - 1);
+        }
+    }
+    return ".";
+}
+
 // Says why the report's file was not written: as the system puts it, or that what stands
-// there cannot take a report.
+// there cannot take a report. Where the file itself could be written, or is not there yet, it
+// is its directory that takes no new file beside it, and the message names the directory.
 void say_not_written(std::string_view path, int why) {
-    (void)std::fprintf(stderr, "tarvick-report: cannot write %.*s: %s\n",
-                       static_cast<int>(path.size()), path.data(),
+    const std::string file(path);
+    const bool file_is_fine =
+        why != not_a_file && why != EISDIR &&
+        (read_probe(file.c_str(), read_kind::file) == ENOENT || write_probe(file.c_str()) == 0);
+    if (file_is_fine) {
+        const std::string_view dir = directory_of(path);
+        (void)std::fprintf(stderr,
+                           "tarvick-report: cannot write %s: the directory \"%.*s\" takes no new "
+                           "file: %s\n",
+                           file.c_str(), static_cast<int>(dir.size()), dir.data(),
+                           std::strerror(why));
+        return;
+    }
+    (void)std::fprintf(stderr, "tarvick-report: cannot write %s: %s\n", file.c_str(),
                        why == not_a_file ? "not a file (a pipe or a socket)" : std::strerror(why));
 }
 
@@ -312,6 +359,12 @@ int main(int argc, char** argv) {
         break;
     case format::html:
         write_html(h, totals, heading, out);
+        break;
+    case format::json:
+        write_json(h, totals, heading, out);
+        break;
+    case format::hours:
+        write_hours_csv(totals, out);
         break;
     }
     // A report whose log could not be read is whole all the same, and says which: it replaces

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
 namespace {
 
@@ -17,18 +18,6 @@ void report_output::put(std::string_view text, std::initializer_list<std::string
 
 void report_output::number(std::uint64_t n) {
     put(decimal(n));
-}
-
-void report_output::grouped(std::uint64_t n) {
-    put(::grouped(n));
-}
-
-void report_output::tenths(std::uint64_t n) {
-    put(grouped_tenths(n));
-}
-
-void report_output::kilobytes(std::uint64_t n) {
-    put(::kilobytes(n));
 }
 
 void report_output::blanks(std::size_t n) {
@@ -75,6 +64,73 @@ number_text kilobytes(std::uint64_t n) {
     }
     number_text text = grouped_tenths(tenths);
     text += kilobyte_units[unit];
+    return text;
+}
+
+namespace {
+
+constexpr int most_decimals = 2;
+
+std::uint64_t unit_size(std::size_t unit) {
+    std::uint64_t size = 1;
+    for (std::size_t i = 0; i < unit; ++i) {
+        size *= kilo;
+    }
+    return size;
+}
+
+// Ten to the power of decimals.
+std::uint64_t scale_of(int decimals) {
+    std::uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i) {
+        scale *= 10;
+    }
+    return scale;
+}
+
+// Kilobytes in unit u as a whole number of its smallest decimal, rounded half up.
+std::uint64_t in_decimals(std::uint64_t kilobytes, kilobyte_unit u) {
+    const std::uint64_t size = unit_size(u.unit);
+    return (kilobytes * scale_of(u.decimals) * 2 + size) / (size * 2);
+}
+
+} // namespace
+
+kilobyte_unit unit_of(std::span<const std::uint64_t> figures) {
+    std::vector<std::uint64_t> sorted(figures.begin(), figures.end());
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    kilobyte_unit u;
+    const std::uint64_t largest = sorted.empty() ? 0 : sorted.back();
+    while (u.unit + 1 < kilobyte_units.size() && largest >= unit_size(u.unit + 1)) {
+        ++u.unit;
+    }
+    u.decimals = u.unit == 0 ? 0 : 1;
+    auto alike = [&] {
+        return std::adjacent_find(sorted.begin(), sorted.end(),
+                                  [&](std::uint64_t a, std::uint64_t b) {
+                                      return in_decimals(a, u) == in_decimals(b, u);
+                                  }) != sorted.end();
+    };
+    while (u.unit > 0 && u.decimals < most_decimals && alike()) {
+        ++u.decimals;
+    }
+    return u;
+}
+
+number_text in_unit(std::uint64_t kilobytes, kilobyte_unit u) {
+    const std::uint64_t n = in_decimals(kilobytes, u);
+    const std::uint64_t scale = scale_of(u.decimals);
+    number_text text = grouped(n / scale);
+    if (u.decimals > 0) {
+        std::array<char, most_decimals + 1> fraction{'.'};
+        std::uint64_t rest = n % scale;
+        for (int i = u.decimals; i > 0; --i) {
+            fraction[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        text += std::string_view(fraction.data(), static_cast<std::size_t>(u.decimals) + 1);
+    }
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 class report_output {
@@ -24,12 +25,6 @@ class report_output {
     void put(std::string_view text, std::initializer_list<std::string_view> values);
     /// A number in decimal, as the CSV writes it.
     void number(std::uint64_t n);
-    /// A number with its thousands separated: 12,345.
-    void grouped(std::uint64_t n);
-    /// A number of tenths with one decimal and its thousands separated: 12345 as 1,234.5.
-    void tenths(std::uint64_t n);
-    /// Kilobytes in KB, MB or GB (decimal(kilobytes)).
-    void kilobytes(std::uint64_t n);
     /// n blanks.
     void blanks(std::size_t n);
     /// Writes what is buffered; false when any write failed.
@@ -48,5 +43,18 @@ number_text grouped_tenths(std::uint64_t n);
 /// Kilobytes as the sysop reads them: below 1,024 in KB (812 KB), then in MB or GB with one
 /// decimal (10.4 MB, 9.4 GB), 1,024 of each making one of the next.
 number_text kilobytes(std::uint64_t n);
+/// One unit for the kilobytes of a table's column or a chart's axis: that of its largest
+/// figure (KB below 1,024 KB, then MB below 1,024 MB, then GB), with as many decimals, up to
+/// two, as make its different figures read different: none in KB, at least one beyond.
+struct kilobyte_unit {
+    std::size_t unit = 0; // into kilobyte_units
+    int decimals = 0;
+    /// KB, MB or GB.
+    std::string_view name() const { return kilobyte_units[unit].substr(1); }
+};
+/// The unit for figures, kilobytes each, in any order.
+kilobyte_unit unit_of(std::span<const std::uint64_t> figures);
+/// Kilobytes in unit u, rounded half up, its thousands separated, without the unit's name.
+number_text in_unit(std::uint64_t kilobytes, kilobyte_unit u);
 /// Text in UTF-8 as it takes the columns of a terminal: one for each character.
 std::size_t text_columns(std::string_view text);

@@ -3,6 +3,7 @@
 #include "caret.h"
 #include "cp437.h"
 #include "fill_in.h"
+#include "log_line.h"
 
 #include <algorithm>
 #include <array>
@@ -27,6 +28,8 @@ constexpr std::size_t words_listed = 5;
 constexpr std::size_t word_columns = 50;
 constexpr std::string_view cut_mark = "\xE2\x80\xA6"; // U+2026, the ellipsis
 constexpr std::string_view incomplete_mark = "*";
+// The row of the speeds of the period for the calls at speeds the chart has no row for.
+constexpr std::string_view other_speeds_row = "other speeds";
 
 // A table as the terminal shows it: a column of labels (dates, months, weekdays), then the
 // figures, each column as wide as its widest text and right-aligned under its head of two
@@ -139,62 +142,80 @@ void start_row(text_row& row, std::string label, bool marked = false) {
 
 // The groups of the figures, which a table keeps together: the calls, the messages, the files.
 std::size_t figure_group(column_index c) {
-    return c <= col_minutes ? 0 : c <= col_feedback ? 1 : 2;
+    return c <= col_minutes ? 0 : c <= col_feedback ? 1 : c <= col_files_down ? 2 : 3;
 }
 
-std::string figure_text(std::uint64_t value, bool kilobytes) {
-    return std::string(kilobytes ? ::kilobytes(value) : grouped(value));
+// The second line of the head of a column of kilobytes: its unit.
+constexpr std::array<std::string_view, kilobyte_units.size()> unit_heads = {"in KB", "in MB",
+                                                                            "in GB"};
+
+// The figures of a table, each with the unit of its kilobytes.
+template <std::size_t N> struct figure_set {
+    std::array<column_index, N> figures;
+    std::array<kilobyte_unit, N> units{};
+};
+
+std::string figure_text(std::uint64_t value, column_index c, kilobyte_unit unit) {
+    return std::string(columns[c].kilobytes ? in_unit(value, unit) : grouped(value));
 }
 
-std::string average_text(std::uint64_t sum, std::uint64_t days, bool kilobytes) {
-    if (kilobytes) {
-        return std::string(::kilobytes(days == 0 ? 0 : (sum * 2 + days) / (days * 2)));
+std::string average_text(std::uint64_t sum, std::uint64_t days, column_index c,
+                         kilobyte_unit unit) {
+    if (columns[c].kilobytes) {
+        return std::string(in_unit(kilobytes_per_day(sum, days), unit));
     }
     return std::string(grouped_tenths(tenths_per_day(sum, days)));
 }
 
-// A column of the table for each of figures.
-template <std::size_t N>
-void add_columns(text_table& t, const std::array<column_index, N>& figures) {
-    for (column_index c : figures) {
-        t.columns.push_back({columns[c].head, figure_group(c)});
+// A column of the table for each figure; one of kilobytes says its unit under its name.
+template <std::size_t N> void add_columns(text_table& t, const figure_set<N>& set) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const column& c = columns[set.figures[i]];
+        const std::array<std::string_view, 2> head =
+            c.kilobytes ? std::array{c.head[1], unit_heads[set.units[i].unit]} : c.head;
+        t.columns.push_back({head, figure_group(set.figures[i])});
     }
 }
 
 template <std::size_t N>
-void add_figures(text_row& row, const std::array<column_index, N>& figures, const figure_sums& s) {
-    for (column_index c : figures) {
-        row.cells.push_back(figure_text(s.sums[c], columns[c].kilobytes));
+void add_figures(text_row& row, const figure_set<N>& set, const figure_sums& s) {
+    for (std::size_t i = 0; i < N; ++i) {
+        row.cells.push_back(figure_text(s.sums[set.figures[i]], set.figures[i], set.units[i]));
     }
 }
 
 template <std::size_t N>
-void add_averages(text_row& row, const std::array<column_index, N>& figures, const figure_sums& s) {
-    for (column_index c : figures) {
-        row.cells.push_back(average_text(s.sums[c], s.days_read, columns[c].kilobytes));
+void add_averages(text_row& row, const figure_set<N>& set, const figure_sums& s) {
+    for (std::size_t i = 0; i < N; ++i) {
+        row.cells.push_back(
+            average_text(s.sums[set.figures[i]], s.days_read, set.figures[i], set.units[i]));
     }
 }
 
 constexpr std::array<column_index, columns.size()> every_figure = {
-    col_lines,  col_calls, col_no_speed, col_new_users, col_errors,   col_minutes, col_read,
-    col_posted, col_email, col_feedback, col_kb_up,     col_files_up, col_kb_down, col_files_down};
+    col_calls, col_no_speed, col_new_users, col_errors,   col_minutes, col_read,       col_posted,
+    col_email, col_feedback, col_kb_up,     col_files_up, col_kb_down, col_files_down, col_lines};
 constexpr std::array<column_index, 6> month_figures = {col_calls,   col_minutes,   col_kb_up,
                                                        col_kb_down, col_new_users, col_errors};
 
 // Every figure of every day, then the totals and the average per day with a log.
 void write_days(const history& h, const period_totals& p, report_output& out) {
     const auto days = static_cast<std::size_t>(h.days.length());
+    figure_set<every_figure.size()> set{every_figure};
+    for (std::size_t i = 0; i < set.figures.size(); ++i) {
+        set.units[i] = day_unit(h, set.figures[i]);
+    }
     text_table t{"Date", {}, days + 2, {}};
-    add_columns(t, every_figure);
+    add_columns(t, set);
     t.make = [&](std::size_t r, text_row& row) {
         if (r == days) {
             start_row(row, "Total");
-            add_figures(row, every_figure, p);
+            add_figures(row, set, p);
             return;
         }
         if (r == days + 1) {
             start_row(row, "Per day");
-            add_averages(row, every_figure, p);
+            add_averages(row, set, p);
             return;
         }
         const day_number day = h.days.first + static_cast<day_number>(r);
@@ -206,42 +227,56 @@ void write_days(const history& h, const period_totals& p, report_output& out) {
         }
         figure_sums one;
         one.add(d);
-        add_figures(row, every_figure, one);
+        add_figures(row, set, one);
     };
     write_table(t, out);
 }
 
-// How many days of s had a log, of how many: 30/31.
-std::string days_text(const figure_sums& s) {
-    std::string days(grouped(s.days_with_log()));
-    days += '/';
-    days += grouped(s.days());
-    return days;
-}
-
+// The figures of the months, each month's days read and, where the period has them, the
+// days without a log and those whose log could not be read, as the totals count them.
 void write_months(const history& h, const period_totals& p, report_output& out) {
     const std::vector<span_figures> months = split_period(h, span_kind::month);
-    text_table t{"Month", {{{"Days with", "a log"}, 0}}, months.size() + 1, {}};
-    add_columns(t, month_figures);
+    figure_set<month_figures.size()> set{month_figures};
+    for (std::size_t i = 0; i < set.figures.size(); ++i) {
+        set.units[i] = sums_unit(months, set.figures[i]);
+    }
+    text_table t{"Month", {{{"Days", "read"}, 0}}, months.size() + 1, {}};
+    if (p.days_missing > 0) {
+        t.columns.push_back({{"No", "log"}, 0});
+    }
+    if (p.days_unreadable > 0) {
+        t.columns.push_back({{"Unread-", "able"}, 0});
+    }
+    add_columns(t, set);
     t.make = [&](std::size_t r, text_row& row) {
         const figure_sums& s = r < months.size() ? static_cast<const figure_sums&>(months[r]) : p;
         start_row(row, r < months.size()
                            ? std::string(iso_view(iso_text(months[r].first)).substr(0, 7))
                            : std::string("Total"));
-        row.cells.push_back(days_text(s));
-        add_figures(row, month_figures, s);
+        row.cells.emplace_back(grouped(s.days_read));
+        if (p.days_missing > 0) {
+            row.cells.emplace_back(grouped(s.days_missing));
+        }
+        if (p.days_unreadable > 0) {
+            row.cells.emplace_back(grouped(s.days_unreadable));
+        }
+        add_figures(row, set, s);
     };
     write_table(t, out);
 }
 
 void write_weekdays(const history& h, report_output& out) {
     const std::array<figure_sums, 7> days = sum_weekdays(h);
+    figure_set<month_figures.size()> set{month_figures};
+    for (std::size_t i = 0; i < set.figures.size(); ++i) {
+        set.units[i] = sums_unit(days, set.figures[i], true);
+    }
     text_table t{"Per weekday", {{{"Days", "read"}, 0}}, days.size(), {}};
-    add_columns(t, month_figures);
+    add_columns(t, set);
     t.make = [&](std::size_t r, text_row& row) {
         start_row(row, std::string(weekday_name(static_cast<int>(r))));
         row.cells.emplace_back(grouped(days[r].days_read));
-        add_averages(row, month_figures, days[r]);
+        add_averages(row, set, days[r]);
     };
     write_table(t, out);
 }
@@ -328,7 +363,7 @@ void write_speeds(const history& h, const period_totals& p, report_output& out) 
         out.put("  {}", {name});
         out.blanks(speed_name_width - std::min(speed_name_width, name.size()));
         put_cell(out, grouped(n), count_width);
-        put_cell(out, grouped_tenths(calls == 0 ? 0 : (n * 2000 + calls) / (calls * 2)), 6);
+        put_cell(out, grouped_tenths(tenths_of_percent(n, calls)), 6);
         out.put("%\n");
     };
     for (std::size_t r = 0; r < rate.size(); ++r) {
@@ -337,14 +372,14 @@ void write_speeds(const history& h, const period_totals& p, report_output& out) 
         }
     }
     if (p.sums[col_no_speed] > 0) {
-        row("no chart speed", p.sums[col_no_speed]);
+        row(other_speeds_row, p.sums[col_no_speed]);
     }
     std::array<const speed_words::entry*, words_listed> common{};
     std::size_t n = h.speeds.most_common(common);
     if (n == 0) {
         return;
     }
-    out.put("\nMost common speed words the chart has no row for\n");
+    out.put("\nOther connect speeds, most common first\n");
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t word_calls = common[i]->calls;
         out.put("  {}  {} call{}\n", {fit_columns(speed_word_text(common[i]->text()), word_columns),
@@ -370,6 +405,12 @@ void write_names(const history& h, report_output& out) {
 
 } // namespace
 
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
+    std::string whole;
+    fill_in(text, values, [&whole](std::string_view piece, bool) { whole += piece; });
+    return whole;
+}
+
 std::string log_text(std::string_view text) {
     return shown_text(text, true);
 }
@@ -377,18 +418,59 @@ std::string log_text(std::string_view text) {
 std::string speed_word_text(std::string_view word) {
     const speed_word_view v = view_speed_word(word);
     if (v.missing) {
-        return std::string(no_speed_word);
+        return "no speed on the line";
     }
-    return '"' + log_text(v.word) + '"' + std::string(v.last_word ? last_word_note : "");
+    std::string text = '"' + log_text(v.word) + '"';
+    if (!v.last_word) {
+        return text;
+    }
+    // The chart counts a speed only when something follows it on its line.
+    if (rate_row(v.word) < rate.size()) {
+        return text + " last on its line, not counted";
+    }
+    return text + " last on its line";
+}
+
+std::string hour_text(std::size_t hour) {
+    const std::array<char, 11> text = {static_cast<char>('0' + hour / 10),
+                                       static_cast<char>('0' + hour % 10),
+                                       ':',
+                                       '0',
+                                       '0',
+                                       '-',
+                                       static_cast<char>('0' + (hour + 1) / 10),
+                                       static_cast<char>('0' + (hour + 1) % 10),
+                                       ':',
+                                       '0',
+                                       '0'};
+    return {text.data(), text.size()};
 }
 
 void write_text(const history& h, const period_totals& p, const report_heading& heading,
                 report_output& out) {
     write_title(h, p, heading, out);
-    out.put("\n");
-    write_days(h, p, out);
-    if (p.incomplete) {
-        out.put("{} today: its log is not complete yet\n", {incomplete_mark});
+    const std::uint64_t calls = p.sums[col_calls];
+    const std::uint64_t new_users = p.sums[col_new_users];
+    const std::uint64_t minutes = p.sums[col_minutes];
+    put_wrapped(
+        out, "Totals: ",
+        filled("{} call{}, {} a day; {} new user{}; {} minute{} online",
+               {grouped(calls), plural(calls), grouped_tenths(tenths_per_day(calls, p.days_read)),
+                grouped(new_users), plural(new_users), grouped(minutes), plural(minutes)}));
+    if (p.busiest == nullptr || p.busiest->t.connection == 0) {
+        out.put("Busiest day: none, no calls\n");
+    } else {
+        const auto busiest_calls = static_cast<std::uint64_t>(p.busiest->t.connection);
+        out.put("Busiest day: {} {}, {} call{}\n",
+                {weekday_name(weekday(p.busiest->day)), iso_view(iso_text(p.busiest->day)),
+                 grouped(busiest_calls), plural(busiest_calls)});
+    }
+    if (const std::optional<std::size_t> hour = busiest_hour(p)) {
+        out.put(
+            "Busiest hour: {}, {}% of calls\n",
+            {hour_text(*hour), grouped_tenths(tenths_of_percent(p.hours[*hour], timed_calls(p)))});
+    } else {
+        out.put("Busiest hour: none, no logoff with a time\n");
     }
     if (civil(h.days.first).month != civil(h.days.last).month || h.days.length() > 31) {
         out.put("\n");
@@ -399,16 +481,14 @@ void write_text(const history& h, const period_totals& p, const report_heading& 
         write_weekdays(h, out);
     }
     out.put("\n");
-    if (p.busiest == nullptr || p.busiest->t.connection == 0) {
-        out.put("Busiest day: none, no calls\n");
-    } else {
-        const auto calls = static_cast<std::uint64_t>(p.busiest->t.connection);
-        out.put("Busiest day: {} {}, {} call{}\n",
-                {weekday_name(weekday(p.busiest->day)), iso_view(iso_text(p.busiest->day)),
-                 grouped(calls), plural(calls)});
-    }
-    out.put("\n");
     write_speeds(h, p, out);
+    out.put("\n");
+    write_days(h, p, out);
+    if (p.incomplete) {
+        out.put("{} today: its log is not complete yet\n", {incomplete_mark});
+    }
+    out.put("\nLog lines: each log's lines as the night's run reads them, a line of more than\n"
+            "79 characters counting as several.\n");
     if (heading.names) {
         out.put("\n");
         write_names(h, out);

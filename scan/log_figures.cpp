@@ -73,8 +73,14 @@ void counting_sink::unknown_speed(std::string_view word) {
     speeds_.add(word);
 }
 
-void counting_sink::logoff_line() {
+void counting_sink::logoff_line(std::span<const tally> fields) {
     ++extras_.logoff_lines;
+    // The sysop's own session, or a line with nothing to count, is no caller's call.
+    if (fields.empty()) {
+        return;
+    }
+    const bool timed = fields.size() > 1 && static_cast<std::size_t>(fields[0]) < hours_of_day;
+    tally_add(timed ? extras_.hours[static_cast<std::size_t>(fields[0])] : extras_.no_hour, 1);
 }
 
 file_status count_log(text_reader& log, const char* path, run_tallies& t, counting_sink& sink) {

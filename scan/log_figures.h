@@ -50,10 +50,17 @@ speed_word_view view_speed_word(std::string_view word);
 inline constexpr std::string_view no_speed_word = "(no word 7)";
 inline constexpr std::string_view last_word_note = " (the last word of its line)";
 
+/// The hours of a day, 0 to 23.
+inline constexpr std::size_t hours_of_day = 24;
+
 /// What a quiet scan counts besides the tallies.
 struct log_extras {
     std::uint64_t logoff_lines = 0;   // counted or not, one progress mark each in a run
     std::uint64_t unknown_speeds = 0; // calls whose speed word has no row of the chart
+    // The logoff lines whose figures count, by the hour of the logoff (field 0); a line whose
+    // hour is past 23, or that has no minute (field 1) after it, counts in no_hour instead.
+    std::array<tally, hours_of_day> hours{};
+    tally no_hour = 0;
 };
 
 /// A scan sink that writes nothing: it counts, adds the unknown speed words to speeds, and
@@ -67,7 +74,7 @@ class counting_sink final : public scan_sink {
     bool new_user(std::string_view name) override;
     bool error_line(tally line_number, tally error_number, std::string_view line) override;
     void unknown_speed(std::string_view word) override;
-    void logoff_line() override;
+    void logoff_line(std::span<const tally> fields) override;
 
   private:
     log_extras& extras_;

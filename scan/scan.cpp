@@ -24,11 +24,11 @@ void count_connect(std::string_view line, run_tallies& t, scan_sink& sink) {
 }
 
 void count_logoff(std::string_view line, run_tallies& t, scan_sink& sink) {
-    // The sysop's own session still shows its mark, but none of its figures count.
-    sink.logoff_line();
     // Fields past the last slot are shown nowhere, so they are not looked for.
     std::array<tally, logoff_slots> values{};
-    counted_logoff_values(line, values);
+    const std::size_t fields = counted_logoff_values(line, values);
+    // The sysop's own session still shows its mark, but none of its figures count.
+    sink.logoff_line(std::span<const tally>(values.data(), fields));
     // A slot past the line's last field holds 0, so every slot is added: a loop of fixed
     // length, which the compiler does several slots at a time.
     for (std::size_t i = 0; i < logoff_slots; ++i) {

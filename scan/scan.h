@@ -5,6 +5,7 @@
 #include "tallies.h"
 #include "text_file.h"
 
+#include <span>
 #include <string_view>
 
 /// Where a scan hands on what it meets besides the tallies, at the moment its line is read: the
@@ -21,7 +22,9 @@ class scan_sink {
     /// line end included, empty when the line has no word 7.
     virtual void unknown_speed(std::string_view word) = 0;
     /// A logoff line, its figures counted or not: the daily run shows a progress mark for each.
-    virtual void logoff_line() = 0;
+    /// fields are the values of its fields as they were counted, none for the sysop's own
+    /// session; fields 0 and 1 are the hour and the minute of the logoff.
+    virtual void logoff_line(std::span<const tally> fields) = 0;
 
   protected:
     scan_sink() = default;

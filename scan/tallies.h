@@ -13,10 +13,12 @@ inline constexpr tally tally_max = INT32_MAX;
 
 /// Adds a non-negative amount to t, saturating at tally_max.
 constexpr void tally_add(tally& t, tally amount) {
-    // Both are at most tally_max, so their sum fits in 32 unsigned bits: one addition and
-    // one comparison, which the compiler can do for several tallies at once.
+    // Both are at most tally_max, so their sum fits in 32 unsigned bits, and it is past
+    // tally_max exactly when its top bit is set: that bit spread over the others and then
+    // cleared makes tally_max. Without a comparison the compiler adds several tallies at once.
     auto sum = static_cast<std::uint32_t>(t) + static_cast<std::uint32_t>(amount);
-    t = sum > std::uint32_t{tally_max} ? tally_max : static_cast<tally>(sum);
+    auto over = std::uint32_t{0} - (sum >> 31);
+    t = static_cast<tally>((sum | over) & std::uint32_t{tally_max});
 }
 
 /// The connect speeds, in the order the counts are kept and the bulletin lists them.

@@ -70,7 +70,7 @@ class entry_files final : public scan_sink {
         return s == file_status::ok;
     }
     void unknown_speed(std::string_view /*word*/) override {}
-    void logoff_line() override { v_.con.print(progress_mark); }
+    void logoff_line(std::span<const tally> /*fields*/) override { v_.con.print(progress_mark); }
 
     // The scan's outcome, given whether every entry was kept; the error list, when this scan
     // added to it, is flushed to the disk first.

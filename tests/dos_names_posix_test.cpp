@@ -293,8 +293,8 @@ TEST(DosNames, ReportReadsTheLogsOfADosBoard) {
     const std::string before = test::tree_snapshot(board.path());
     test::run_result r = test::run_args(board.path(), REPORT_BIN, {"--csv", "--days", "2"});
     EXPECT_EQ(r.status, 0) << r.errors;
-    EXPECT_NE(r.output.find("\r\n1994-12-23,read,4,1,"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("\r\n1994-12-24,read,4,1,"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\r\n1994-12-23,read,1,"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\r\n1994-12-24,read,1,"), std::string::npos) << r.output;
     EXPECT_BYTES(before, test::tree_snapshot(board.path()));
 }
 

@@ -133,7 +133,7 @@ shown=$("${run[@]}" "$bin/ascview" --plain --board Nightowl "$board/connect.asc"
 report=$(cd "$board" && "${run[@]}" "$bin/tarvick-report" --csv --to 1994-12-24 --days 1) ||
     fail "tarvick-report failed"
 [ "$(sed -n 2p <<<"$report" | cut -d, -f2-4)" = "read,0,0" ] || fail "tarvick-report shows '$report'"
-calls=$("${run[@]}" "$bin/tarvick-report" --csv --days 1 --logs "$doc/examples" | sed -n 2p | cut -d, -f1,4)
+calls=$("${run[@]}" "$bin/tarvick-report" --csv --days 1 --logs "$doc/examples" | sed -n 2p | cut -d, -f1,3)
 [ "$calls" = "1994-12-24,3" ] || fail "tarvick-report shows '$calls' for the example log"
 
 if ! command -v lintian >/dev/null; then

@@ -3,22 +3,26 @@
 
 Makes the page and the CSV of a period: a month (the demo history), a quarter, a year or three
 years (logs made here, a bar a week for the quarter and the year, a bar a month beyond), each
-with a day without a log and a log that cannot be read. Headless Chromium shows the page 375,
-400 and 1280 pixels wide, a phone held upright and a desktop screen, and prints it:
+with a day without a log and a log that cannot be read. Headless Chromium shows the page 375
+and 1280 pixels wide, a phone held upright and a desktop screen, with every folded part
+opened, lays it out as print does on a page 720 pixels wide, and prints it:
 
-- the page is no wider than the window, so there is no horizontal scroll bar;
+- axe-core, injected from its local copy, finds no serious or critical violation;
+- the page is no wider than the window, so there is no horizontal scroll bar, and in print no
+  table is wider than the page;
 - every bar of every chart has a title whose value is the CSV's sum over its day, week or
-  month; every chart has an accessible name and its months labelled;
-- in a screenshot at 400 and 1280 pixels, the bars of a chart are all of one width, at least
-  2 pixels, each apart from the next: no aliasing blocks; every span with a day without a log
-  or an unreadable one shows its mark under the axis;
-- the table of the months is the CSV's sums;
-- printed to PDF, the page takes few pages (a year at most 8), as many with its folded parts
-  opened as without: print unfolds them.
+  month; every chart has an accessible name and its months labelled; no label or figure of
+  an axis is cut at the edge of its chart, and no two labels of a line touch;
+- in a screenshot, the bars of a chart are all of one width, at least 2 pixels, each apart
+  from the next: no aliasing blocks; every span with a day without a log or an unreadable one
+  shows its mark under the axis;
+- the table of the months is the CSV's sums and days;
+- printed to PDF, the page takes few pages, as many with its folded parts opened as without:
+  print unfolds them.
 The month's page also must not run a script put into it: its Content-Security-Policy stops it.
 
-Usage: report_browser_test.py TARVICK_REPORT DEMO_HISTORY_DIR month|quarter|year|three-years
-Exit status 77 (skipped) when there is no chromium.
+Usage: report_browser_test.py TARVICK_REPORT DEMO_HISTORY_DIR AXE_MIN_JS month|quarter|year|three-years
+Exit status 77 (skipped) when there is no chromium or no axe-core.
 """
 
 import csv
@@ -44,21 +48,23 @@ PERIODS = {
     "three-years": ("2023-01-01", "2025-12-31"),
 }
 MOST_PAGES = {"month": 8, "quarter": 8, "year": 8, "three-years": 8}
-WIDTHS = [375, 400, 1280]
-SHOT_WIDTHS = {400: 2000, 1280: 1100}  # width: the height that holds the charts
+WIDTHS = [375, 1280]
+PRINT_WIDTH = 720  # an A4 page's width in print, less its margins
+SHOT_WIDTHS = {375: 2600, 1280: 1100}  # width: the height that holds the charts
 
 # The page's geometry and colours (report/html_format.cpp).
 PLOT_BOTTOM = 140
 SERIES = [  # caption's start, CSV column, colour, what a bar's value counts
     ("Calls", "Calls", "#1f6fb4", r"calls?"),
-    ("Minutes used", "Minutes used", "#2a9d3a", r"minutes?"),
-    ("Kilobytes downloaded", "Kilobytes downloaded", "#7b3fb0", None),
-    ("Kilobytes uploaded", "Kilobytes uploaded", "#e07b00", None),
+    ("Minutes online", "Minutes used", "#2a9d3a", r"minutes?"),
+    ("Downloads", "Kilobytes downloaded", "#7b3fb0", None),
+    ("Uploads", "Kilobytes uploaded", "#e07b00", None),
     ("New users", "New users", "#c0397a", r"new users?"),
     ("Error lines", "Error lines", "#d62728", r"error lines?"),
 ]
-GAP_BANDS = {"#e4e4e4", "#f6c8c8"}
-MARKS = {"#8c8c8c", "#d0404a"}
+GAP_BANDS = {"#ededed"}
+MARKS = {"#mark-no-log", "#mark-unreadable"}
+MARK_COLOUR = "#333333"
 FAINT = 0.45
 MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
           "September", "October", "November", "December"]
@@ -84,29 +90,53 @@ IFRAME = ('<iframe src="{page}#{width}" style="border: 0; display: block; width:
 # Sends the frame's window what the browser made of the page: its width against the frame's,
 # each chart's bars, marks and labels where they stand, and the table of the months.
 PROBE = b"""<script>
+(async () => {
 const box = e => { const b = e.getBoundingClientRect(); return [b.x, b.y, b.width, b.height]; };
-const months = [...document.querySelectorAll("h2")].find(h => h.textContent == "Months");
+document.querySelectorAll("details").forEach(d => { d.open = true; });
+const months = document.querySelector("#months ~ .wide table");
+const charts = [...document.querySelectorAll(".charts figure")].map(f => {
+  const plot = f.querySelector(".plot svg");
+  const axis = f.querySelector(".axis");
+  return {
+    caption: f.querySelector("figcaption").textContent,
+    role: plot.getAttribute("role"),
+    name: plot.getAttribute("aria-label"),
+    box: box(plot),
+    view: box(f.querySelector(".plot")),
+    axis: box(axis),
+    rects: [...plot.querySelectorAll("rect")].map(r => ({
+      fill: r.getAttribute("fill"), faint: r.hasAttribute("fill-opacity"),
+      title: r.querySelector("title") ? r.querySelector("title").textContent : null,
+      box: box(r)})),
+    marks: [...plot.querySelectorAll("use")].map(u => ({href: u.getAttribute("href"),
+      title: u.querySelector("title").textContent, box: box(u)})),
+    labels: [...plot.querySelectorAll("text:not(.count)")].map(t => ({text: t.textContent,
+      line: t.getAttribute("y"), box: box(t)})),
+    figures: [...axis.querySelectorAll("text")].map(t => box(t)),
+  };
+});
+const wide = [...document.querySelectorAll("table")].map(t =>
+  [t.closest(".wide") ? t.closest(".wide").getAttribute("aria-label") : "",
+   t.getBoundingClientRect().right, document.documentElement.clientWidth]);
+let axe_found = [];
+if (window.axe) {
+  const r = await axe.run(document, {resultTypes: ["violations"]});
+  axe_found = r.violations.filter(v => v.impact == "serious" || v.impact == "critical").map(v =>
+    `${v.impact}: ${v.id}: ${v.help} (${v.nodes.length}): ${v.nodes.slice(0, 3).map(n =>
+      n.target.join(" ")).join(", ")}`);
+}
 parent.postMessage(JSON.stringify({
   width: location.hash.slice(1),
   scroll: document.documentElement.scrollWidth,
   client: document.documentElement.clientWidth,
-  charts: [...document.querySelectorAll(".charts figure")].map(f => {
-    const plot = f.querySelector(".plot svg");
-    return {
-      caption: f.querySelector("figcaption").textContent,
-      role: plot.getAttribute("role"),
-      name: plot.getAttribute("aria-label"),
-      box: box(plot),
-      rects: [...plot.querySelectorAll("rect")].map(r => ({
-        fill: r.getAttribute("fill"), faint: r.hasAttribute("fill-opacity"),
-        title: r.querySelector("title") ? r.querySelector("title").textContent : null,
-        box: box(r)})),
-      labels: [...plot.querySelectorAll("text")].map(t => t.textContent),
-    };
-  }),
-  months: [...months.nextElementSibling.querySelectorAll("tr")].map(r =>
+  charts: charts,
+  tables: wide,
+  axe: axe_found,
+  axe_ran: !!window.axe,
+  months: [...months.querySelectorAll("tr")].map(r =>
     [...r.cells].map(c => c.title || c.textContent)),
 }), "*");
+})();
 </script>
 """
 # A script the page's policy must stop: were it to run, the frame would hear of it.
@@ -230,6 +260,12 @@ def runs(xs):
     return out
 
 
+def month_named(labels, y, m):
+    """Whether a label names month m of year y, in any of its forms."""
+    name = MONTHS[m - 1]
+    return any(t in (f"{name} {y}", f"{name[:3]} {y}", name, name[:3], name[0]) for t in labels)
+
+
 def check_chart(chart, series, kind, sums, first, last, width):
     """Problems of one chart's bars, bands, marks and labels against the CSV."""
     caption, column, colour, unit = series
@@ -237,6 +273,8 @@ def check_chart(chart, series, kind, sums, first, last, width):
     where = f"{width} px, {chart['caption']}"
     if chart["role"] != "img" or not chart["name"]:
         problems.append(f"{where}: no accessible name")
+    if not chart["caption"].startswith(caption):
+        problems.append(f"{where}: not the chart of {caption}")
     bars = [r for r in chart["rects"] if r["fill"] == colour]
     if any(b["title"] is None for b in bars):
         problems.append(f"{where}: a bar without a title")
@@ -249,44 +287,70 @@ def check_chart(chart, series, kind, sums, first, last, width):
             problems.append(f"{where}: a bar of {span}, which is no span with figures")
         elif title_value(b["title"], unit) != want[span][column]:
             problems.append(f"{where}: '{b['title']}', the CSV sums to {want[span][column]}")
+        elif b["faint"] != (want[span]["read"] < (span[1] - span[0]).days + 1 or
+                            span != span_of(kind, span[0], datetime.date.min,
+                                            datetime.date.max)):
+            problems.append(f"{where}: '{b['title']}' is {'' if b['faint'] else 'not '}faint")
     bands = [r for r in chart["rects"] if r["fill"] in GAP_BANDS]
     if len(bands) != len(sums) - len(want) or any(b["title"] is None for b in bands):
         problems.append(f"{where}: {len(bands)} titled bands of spans without figures, the CSV "
                         f"has {len(sums) - len(want)}")
-    marks = [r for r in chart["rects"] if r["fill"] in MARKS]
+    marks = [m for m in chart["marks"] if m["href"] in MARKS]
     gaps = [k for k, s in sums.items() if s["missing"] or s["unreadable"]]
-    if len(marks) != len(gaps) or not gaps:
-        problems.append(f"{where}: {len(marks)} marks of days without figures, the CSV has "
-                        f"{len(gaps)}")
-    labels = set(chart["labels"])
-    if kind == "day":
-        wanted = {f"{MONTHS[first.month - 1]} {first.year}"}
-    elif kind == "week":
-        wanted = {MONTHS[m - 1][:3] for m in range(1, 13)
-                  if any(day(f"{y}-{m:02}-01") >= first and day(f"{y}-{m:02}-01") <= last
-                         for y in range(first.year, last.year + 1))}
-    else:
-        wanted = {"Jan", "Apr", "Jul", "Oct"} | {str(y) for y in range(first.year, last.year + 1)}
-    if not wanted <= labels:
-        problems.append(f"{where}: labels {sorted(labels)}, not all of {sorted(wanted)}")
+    if len(marks) != len(gaps) or not gaps or any(m["box"][3] < 8 for m in marks):
+        problems.append(f"{where}: {len(marks)} marks of days without figures, at least 8 px "
+                        f"tall, the CSV has {len(gaps)}")
+    x0, _, w, _ = chart["box"]
+    lines = {}
+    for label in chart["labels"]:
+        bx, _, bw, _ = label["box"]
+        if bx < x0 - 0.5 or bx + bw > x0 + w + 0.5:
+            problems.append(f"{where}: label {label['text']} cut at the chart's edge")
+        lines.setdefault(label["line"], []).append((bx, bx + bw, label["text"]))
+    for line in lines.values():
+        line.sort()
+        for a, b in zip(line, line[1:]):
+            if b[0] < a[1] + 1:
+                problems.append(f"{where}: labels {a[2]} and {b[2]} touch")
+    ax = chart["axis"][0]
+    if any(f[0] < ax - 0.5 for f in chart["figures"]):
+        problems.append(f"{where}: a figure of the value axis is cut at its left")
+    labels = [label["text"] for label in chart["labels"]]
+    least = {"day": 7, "week": 21, "month": 1}[kind]
+    d, held = first, {}
+    while d <= last:
+        held[(d.year, d.month)] = held.get((d.year, d.month), 0) + 1
+        d += datetime.timedelta(days=1)
+    for (y, m), days in held.items():
+        if days >= least and not month_named(labels, y, m):
+            problems.append(f"{where}: {MONTHS[m - 1]} {y} not named: {labels}")
+    for y in {y for y, _ in held}:
+        if sum(1 for (yy, _), n in held.items() if yy == y and n >= least) >= 2 and not any(
+                str(y) in t or t == f"'{y % 100:02}" for t in labels):
+            problems.append(f"{where}: {y} not named: {labels}")
     return problems
 
 
 def check_pixels(rows, chart, series, width):
     """Problems of one chart in a screenshot: the bars' widths and the marks' colours."""
     _, _, colour, _ = series
+    # A plot wider than its box scrolls: only what the box shows is in the screenshot.
     x0, y0, w, _ = chart["box"]
+    v0, _, vw, _ = chart["view"]
+    left, right = max(x0, v0), min(x0 + w, v0 + vw)
     y = round(y0) + PLOT_BOTTOM - 1
     where = f"{width} px, {chart['caption']}"
     if y >= len(rows):
         return [f"{where}: below the screenshot"]
     full, faint = rgb(colour), rgb(colour, FAINT)
-    xs = range(max(0, round(x0)), min(len(rows[y]), round(x0 + w)))
+    xs = range(max(0, round(left)), min(len(rows[y]), round(right)))
     widths = {"full": [], "faint": []}
     for kind, c in (("full", full), ("faint", faint)):
-        widths[kind] = [b - a + 1 for a, b in runs([x for x in xs if near(rows[y][x], c)])]
+        widths[kind] = [b - a + 1 for a, b in runs([x for x in xs if near(rows[y][x], c)])
+                        if a > xs.start and b < xs.stop - 1]
     problems = []
-    shown = sum(1 for r in chart["rects"] if r["fill"] == colour and r["box"][3] >= 1)
+    shown = sum(1 for r in chart["rects"] if r["fill"] == colour and r["box"][3] >= 1 and
+                r["box"][0] > left + 0.5 and r["box"][0] + r["box"][2] < right - 1.5)
     if len(widths["full"]) + len(widths["faint"]) != shown:
         problems.append(f"{where}: {len(widths['full']) + len(widths['faint'])} bars in the "
                         f"screenshot, {shown} drawn")
@@ -294,34 +358,37 @@ def check_pixels(rows, chart, series, width):
     if every and (min(every) < 2 or max(every) != min(every)):
         problems.append(f"{where}: bars {min(every)} to {max(every)} px wide, not all alike "
                         "and at least 2")
-    for r in chart["rects"]:
-        if r["fill"] in MARKS:
-            bx, by, bw, bh = r["box"]
-            px = rows[round(by + bh / 2)][round(bx + bw / 2)]
-            if not near(px, rgb(r["fill"])):
-                problems.append(f"{where}: a mark at x {bx:.0f} shows {px}, not {r['fill']}")
+    for m in chart["marks"]:
+        if m["box"][0] < left or m["box"][0] + m["box"][2] > right:
+            continue
+        bx, by, bw, bh = (round(v) for v in m["box"])
+        shown = [rows[y][x] for y in range(by, by + bh + 1) for x in range(bx, bx + bw + 1)]
+        if not any(near(px, rgb(MARK_COLOUR)) for px in shown):
+            problems.append(f"{where}: the mark at x {bx} is not drawn in {MARK_COLOUR}")
     return problems
 
 
+MONTH_COLUMNS = {"Calls": "Calls", "Minutes used": "Minutes used",
+                 "Uploaded": "Kilobytes uploaded", "Downloaded": "Kilobytes downloaded",
+                 "New users": "New users", "Error lines": "Error lines",
+                 "Days read": "read", "Days without a log": "missing",
+                 "Days unreadable": "unreadable"}
+
+
 def check_months(table, days, first, last):
-    """Problems of the table of the months against the CSV."""
+    """Problems of the table of the months against the CSV: its figures and its days."""
     sums = spans(days, "month", first, last)
-    rows = [r for r in table[1:]]
-    columns = table[0][2:]
+    heads = [MONTH_COLUMNS.get(h.split(" (")[0]) for h in table[0][1:]]
+    rows = table[1:]
     problems = []
-    if len(rows) != len(sums) + 1:
-        return [f"months: {len(rows)} rows, the period has {len(sums)} months and a total"]
-    everything = {k: sum(s.get(k, 0) for s in sums.values()) for k in columns}
+    if None in heads or len(rows) != len(sums) + 1:
+        return [f"months: heads {table[0]}, {len(rows)} rows for {len(sums)} months"]
+    everything = {k: sum(s.get(k, 0) for s in sums.values()) for k in MONTH_COLUMNS.values()}
     for row, s in zip(rows, list(sums.values()) + [everything]):
-        for name, cell in zip(columns, row[2:]):
+        for name, cell in zip(heads, row[1:]):
             shown = number(re.match(r"[\d,]+", cell).group(0))
-            if shown != s[name]:
-                problems.append(f"months, {row[0]}, {name}: {cell}, the CSV sums to {s[name]}")
-    for row, (span, s) in zip(rows, sums.items()):
-        days_shown = row[1]
-        want = f"{s['read'] + s['unreadable']} of {(span[1] - span[0]).days + 1}"
-        if days_shown != want:
-            problems.append(f"months, {row[0]}: days {days_shown}, not {want}")
+            if shown != s.get(name, 0):
+                problems.append(f"months, {row[0]}, {name}: {cell}, the CSV says {s.get(name)}")
     return problems
 
 
@@ -351,14 +418,20 @@ def pdf_pages(chromium, work, page):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in PERIODS:
+    if len(sys.argv) != 5 or sys.argv[4] not in PERIODS:
         sys.exit(__doc__)
-    report, demo = (os.path.abspath(p) for p in sys.argv[1:3])
-    name = sys.argv[3]
+    report, demo, axe = (os.path.abspath(p) for p in sys.argv[1:4])
+    name = sys.argv[4]
     chromium = shutil.which("chromium")
     if chromium is None:
         print("chromium is not installed: the page is not checked in a browser")
         return 77
+    if not os.path.isfile(axe):
+        print(f"axe-core is not installed ({axe}; tests/run installs it): the page is not "
+              "checked in a browser")
+        return 77
+    with open(axe, "rb") as f:
+        axe_script = b"<script>" + f.read() + b"</script>\n"
     work = tempfile.mkdtemp(prefix="tarvick-report-browser-")
     try:
         logs = history(name, demo, work)
@@ -384,13 +457,20 @@ def main():
         # script; the page itself, with its policy, is given a script that must not run.
         probed = os.path.join(work, "probe.html")
         with open(probed, "wb") as f:
-            f.write(CSP.sub(b"", page_bytes).replace(b"</body>", PROBE + b"</body>"))
+            f.write(CSP.sub(b"", page_bytes).replace(b"</body>", axe_script + PROBE + b"</body>"))
+        # Print as a page 720 pixels wide lays it out: the style for print, for the screen.
+        printed = os.path.join(work, "printed.html")
+        with open(printed, "wb") as f:
+            f.write(CSP.sub(b"", page_bytes).replace(b"@media print", b"@media all")
+                    .replace(b"</body>", PROBE + b"</body>"))
         guarded = os.path.join(work, "guarded.html")
         with open(guarded, "wb") as f:
             f.write(page_bytes.replace(b"</body>", INTRUDER + b"</body>"))
         url = frame(work, probed, WIDTHS, 20000)
         url_frames = open(url[7:]).read().replace(
-            "</body>", IFRAME.format(page="guarded.html", width=100, height=100) + "</body>")
+            "</body>", IFRAME.format(page="guarded.html", width=100, height=100) +
+            IFRAME.format(page="printed.html", width=PRINT_WIDTH, height=20000).replace(
+                f"#{PRINT_WIDTH}", "#print") + "</body>")
         with open(url[7:], "w") as f:
             f.write(url_frames)
         dom = run_chromium(command(chromium, work, sum(WIDTHS) + 200, 800) +
@@ -401,6 +481,13 @@ def main():
         problems = []
         if "intruder" in seen:
             problems.append("a script in the page ran: its policy does not stop it")
+        printed_seen = seen.get("print")
+        if printed_seen is None:
+            problems.append("print: the page laid out for print sent nothing")
+        elif printed_seen["scroll"] > printed_seen["client"]:
+            wider = [t[0] for t in printed_seen["tables"] if t[1] > t[2] + 0.5]
+            problems.append(f"print: the page is {printed_seen['scroll']} px wide on a page of "
+                            f"{printed_seen['client']}: {wider}")
         for width in WIDTHS:
             p = seen.get(str(width))
             if p is None:
@@ -409,6 +496,9 @@ def main():
             print(f"{width} px: page {p['scroll']} px wide in a window of {p['client']}")
             if p["scroll"] > p["client"]:
                 problems.append(f"{width} px: the page is {p['scroll']} px wide, a scroll bar")
+            if not p["axe_ran"]:
+                problems.append(f"{width} px: axe-core did not run")
+            problems += [f"{width} px: axe-core: {v}" for v in p["axe"]]
             if len(p["charts"]) != len(SERIES):
                 problems.append(f"{width} px: {len(p['charts'])} charts, not {len(SERIES)}")
             for chart, series in zip(p["charts"], SERIES):

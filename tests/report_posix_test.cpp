@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -34,7 +35,8 @@ TEST(PosixReport, ReadsTheLogsOfTheDirectoryItListed) {
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.errors, "");
     const std::string row = r.output.substr(r.output.find('\n') + 1);
-    EXPECT_TRUE(row.starts_with("2026-12-24,read,1,1,")) << r.output;
+    EXPECT_TRUE(row.starts_with("2026-12-24,read,1,0,0,0,1,")) << r.output;
+    EXPECT_TRUE(row.ends_with(",1\r\n")) << r.output;
 }
 
 } // namespace
@@ -230,13 +232,13 @@ TEST(PosixReport, LogsThatCannotBeReadHaveNoFigures) {
 
     const std::string csv = run("--csv");
     const std::string empty(33, ',');
-    EXPECT_BYTES("2026-12-01,read,3,2,0,0,0,2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,10,0,0,0,0,0,0,"
-                 "0,0\r\n"
+    EXPECT_BYTES("2026-12-01,read,2,0,0,0,2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,10,0,0,0,0,0,0,"
+                 "0,0,3\r\n"
                  "2026-12-02,unreadable" +
                      empty + "\r\n2026-12-03,missing" + empty + "\r\n2026-12-04,unreadable" +
                      empty +
-                     "\r\n2026-12-05,read,5,4,0,0,0,2,0,0,1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,21,0,"
-                     "0,0,0,0,0,0,0\r\n",
+                     "\r\n2026-12-05,read,4,0,0,0,2,0,0,1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,21,0,"
+                     "0,0,0,0,0,0,0,5\r\n",
                  csv.substr(csv.find('\n') + 1));
 
     const std::string text = run("--text");
@@ -245,17 +247,19 @@ TEST(PosixReport, LogsThatCannotBeReadHaveNoFigures) {
                  "5 days, 4 with a log, unreadable: 2\n"
                  "Not read: logs/120226.log: a read of it failed\n"
                  "Not read: logs/120426.log: cannot be opened: Is a directory\n"
-                 "\n"
-                 "             Lines       No chart   New Error Minutes\n"
-                 "Date       as read Calls    speed users lines    used\n"
-                 "2026-12-01       3     2        0     0     0      10\n"
-                 "2026-12-02  unreadable\n"
-                 "2026-12-03  no log\n"
-                 "2026-12-04  unreadable\n"
-                 "2026-12-05       5     4        0     0     0      21\n"
-                 "Total            8     6        0     0     0      31\n"
-                 "Per day        4.0   3.0      0.0   0.0   0.0    15.5\n",
-                 text.substr(0, text.find("\n\n", text.find("Date ")) + 1));
+                 "Totals: 6 calls, 3.0 a day; 0 new users; 31 minutes online\n",
+                 text.substr(0, text.find("\nBusiest day") + 1));
+    const std::string days =
+        "\n                  Other   New Error Minutes Messages Messages E-mail         \n"
+        "Date       Calls speeds users lines    used     read   posted   sent Feedback\n"
+        "2026-12-01     2      0     0     0      10        0        0      0        0\n"
+        "2026-12-02  unreadable\n"
+        "2026-12-03  no log\n"
+        "2026-12-04  unreadable\n"
+        "2026-12-05     4      0     0     0      21        0        0      0        0\n"
+        "Total          6      0     0     0      31        0        0      0        0\n"
+        "Per day      3.0    0.0   0.0   0.0    15.5      0.0      0.0    0.0      0.0\n\n";
+    EXPECT_NE(text.find(days), std::string::npos) << text;
 
     const std::string page = run("--html");
     for (const std::string shown : {
@@ -263,12 +267,56 @@ TEST(PosixReport, LogsThatCannotBeReadHaveNoFigures) {
              "<p>6 calls, 3.0 a day; 0 new users; 31 minutes online;",
              "<p class=\"note\">The log of 2026-12-02, 120226.log, a read of it failed: its day "
              "counts as one without figures.</p>\n",
-             "<tr class=\"none\"><td>2026-12-02</td><td colspan=\"5\">log unreadable</td></tr>\n"
-             "<tr class=\"none\"><td>2026-12-03</td><td colspan=\"5\">no log</td></tr>\n"
-             "<tr class=\"none\"><td>2026-12-04</td><td colspan=\"5\">log unreadable</td></tr>\n",
-             "<tr class=\"average\"><td>Per day with a log</td><td>4.0</td><td>3.0</td>",
+             "<tr class=\"none\"><th scope=\"row\">2026-12-02</th><td colspan=\"5\">log "
+             "unreadable</td></tr>\n"
+             "<tr class=\"none\"><th scope=\"row\">2026-12-03</th><td colspan=\"5\">no "
+             "log</td></tr>\n"
+             "<tr class=\"none\"><th scope=\"row\">2026-12-04</th><td colspan=\"5\">log "
+             "unreadable</td></tr>\n",
+             "<tr class=\"average\"><th scope=\"row\">Per day with a log read</th><td>3.0</td>"
+             "<td>0.0</td>",
          }) {
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
+    }
+}
+
+// -o into a directory that takes no new file, for a user who may write the page itself or
+// whose page is not there yet: the message names the directory, which is what refuses, and
+// the page stays as it was.
+TEST(PosixReport, OutputIntoADirectoryThatTakesNoNewFile) {
+    constexpr const char* setpriv = "/usr/bin/setpriv";
+    if (geteuid() != 0 || access(setpriv, X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv, to run as another user";
+    }
+    if (std::string_view(TEST_EMULATOR) != "") {
+        GTEST_SKIP() << "the emulator need not run as another user";
+    }
+    for (const bool page_there : {true, false}) {
+        SCOPED_TRACE(page_there ? "over a page it may write" : "a new page");
+        test::scratch_dir root;
+        fs::permissions(root.path(), fs::perms::all);
+        fs::copy_file(REPORT_BIN, root / "tarvick-report");
+        test::write_file(root / "logs/122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
+        fs::permissions(root / "logs", fs::perms::all);
+        fs::create_directory(root / "web");
+        if (page_there) {
+            test::write_file(root / "web/page.html", "old");
+            fs::permissions(root / "web/page.html", fs::perms::all);
+        }
+        fs::permissions(root / "web", fs::perms::owner_all | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read |
+                                          fs::perms::others_exec);
+        test::scratch_dir io;
+        const long pid = test::start_program(root.path(), setpriv,
+                                             {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                              (root / "tarvick-report").string(), "--logs", "logs",
+                                              "--to", "2026-12-24", "-o", "web/page.html"},
+                                             {.err = io / "errors"});
+        EXPECT_EQ(test::wait_program_within(pid, std::chrono::seconds(20)), 1);
+        EXPECT_EQ(test::read_file(io / "errors"),
+                  "tarvick-report: cannot write web/page.html: the directory \"web\" takes no new "
+                  "file: Permission denied\n");
+        EXPECT_EQ(fs::exists(root / "web/page.html"), page_there);
     }
 }
 

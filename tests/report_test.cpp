@@ -3,12 +3,15 @@
 // the demo history is a fixture; the errors and the exit status; and the dates of the names.
 
 #include "calendar.h"
+#include "chart.h"
 #include "clock.h"
 #include "columns.h"
 #include "control.h"
 #include "dir_list.h"
+#include "formats.h"
 #include "log_gen.h"
 #include "output.h"
+#include "sys_file.h"
 #include "tallies.h"
 
 #include "test_util.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -102,7 +106,7 @@ std::map<std::string, std::string> bulletin_figures(const fs::path& root, const 
         f[std::string(speed)] = n;
         charted += std::stol(n);
     }
-    f["Calls without a chart speed"] = std::to_string(std::stol(f["Calls"]) - charted);
+    f["Calls at other speeds"] = std::to_string(std::stol(f["Calls"]) - charted);
     f["New users"] = number_after(board.read("newuser.asc"), "Total New Users Yesterday:");
     f["Error lines"] = std::to_string(count_of(board.read("error.asc"), "\x01gError #"));
     f["Minutes used"] = number_after(times, "Minutes Used:");
@@ -195,7 +199,7 @@ TEST(Report, CsvRowsEqualTheBulletins) {
         EXPECT_EQ(lines.back(), "");
         std::vector<std::string> header = split(lines[0], ',');
         ASSERT_FALSE(header.empty());
-        ASSERT_EQ(header.back(), "Files downloaded\r");
+        ASSERT_EQ(header.back(), "Log lines\r");
         header.back().pop_back();
         for (std::size_t i = 0; i < c.days.size(); ++i) {
             const std::string& row_text = lines[i + 1];
@@ -219,7 +223,7 @@ TEST(Report, CsvRowsEqualTheBulletins) {
             ASSERT_NE(day, nullptr) << row[0];
             std::map<std::string, std::string> want = bulletin_figures(root.path(), day->name);
             for (std::size_t k = 2; k < row.size(); ++k) {
-                if (header[k] == "Lines as read") {
+                if (header[k] == "Log lines") {
                     continue;
                 }
                 EXPECT_EQ(row[k], want[header[k]]) << day->name << " " << header[k];
@@ -268,7 +272,7 @@ TEST(Report, ExampleLogOfTheManualPage) {
         {"Calls", "3"},
         {"2400bps", "1"},
         {"14400bps", "1"},
-        {"Calls without a chart speed", "1"},
+        {"Calls at other speeds", "1"},
         {"New users", "1"},
         {"Error lines", "1"},
         {"Minutes used", "60"},
@@ -304,7 +308,10 @@ TEST(Report, HtmlPage) {
                             "'none'; style-src 'unsafe-inline'; base-uri 'none'; "
                             "form-action 'none'\">\n"),
               r.output.npos);
-    EXPECT_NE(r.output.find("<td colspan=\"5\">no log</td>"), std::string::npos);
+    EXPECT_NE(r.output.find("<th scope=\"row\">2026-12-23</th><td colspan=\"5\">no log</td>"),
+              std::string::npos);
+    EXPECT_NE(r.output.find("</h1>\n"), std::string::npos);
+    EXPECT_TRUE(r.output.find("<main>\n<h1>") < r.output.find("</main>\n<footer>"));
     for (const char* outside : {"http:", "https:", "<script", "<link", "src=", "url("}) {
         EXPECT_EQ(r.output.find(outside), std::string::npos) << outside;
     }
@@ -344,6 +351,11 @@ TEST(Report, NewUsersNamesOnlyWhenAsked) {
          {"\nNew users\n  2026-12-24  Caf\xC3\xA9 \"Quote\", Comma\n  2026-12-24  Ann <Lee>\n"},
          {}},
         {{"--csv", "--names"}, {}, {"Quote", "Caf", "Ann"}},
+        {{"--json"}, {}, {"Quote", "Caf", "Ann"}},
+        {{"--json", "--names"},
+         {"{\"date\": \"2026-12-24\", \"name\": \"Caf\xC3\xA9 \\\"Quote\\\", Comma\"}",
+          "{\"date\": \"2026-12-24\", \"name\": \"Ann <Lee>\"}"},
+         {}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--logs",     "logs", "--from",
@@ -417,12 +429,12 @@ TEST(Report, MostCommonSpeedWordPastTheTable) {
                               "No chart row:   \"fast\" 7 calls\n                \"w"}},
                             {REPORT_BIN,
                              {"--text"},
-                             {"\nMost common speed words the chart has no row for\n"
+                             {"\nOther connect speeds, most common first\n"
                               "  \"fast\"  7 calls\n  \"w"}},
                             {REPORT_BIN,
                              {"--html"},
-                             {"most common first:</p>\n<ul>\n<li>&quot;fast&quot;: 7 "
-                              "calls</li>\n<li>&quot;w"}},
+                             {"Other connect speeds, most common first:</p>\n<ul>\n<li>&quot;"
+                              "fast&quot;: 7 calls</li>\n<li>&quot;w"}},
                         });
 }
 
@@ -612,7 +624,7 @@ TEST(Report, TextFitsEightyColumns) {
         EXPECT_EQ(r.status, 0) << r.errors;
         if (form == "--html") {
             // The page's sums are those of the text.
-            EXPECT_NE(r.output.find("<td title=\"66,571,993,057 KB\">63,488.0 GB</td>"),
+            EXPECT_NE(r.output.find("<td title=\"66,571,993,057 KB\">63,488.0</td>"),
                       std::string::npos);
             continue;
         }
@@ -898,6 +910,207 @@ TEST(ReportDates, DailyLogNames) {
     EXPECT_FALSE(parse_iso_date("2026-12-32").has_value());
     EXPECT_TRUE(fits_name_pattern("122494.LoG", "######.log"));
     EXPECT_FALSE(fits_name_pattern("122494.lo", "######.log"));
+}
+
+} // namespace
+
+namespace {
+
+// The spans of kind over a period of days, each without figures: what the labels are made of.
+std::vector<span_figures> spans_of(day_number first, day_number last, span_kind kind) {
+    history h;
+    h.days = {first, last};
+    return split_period(h, kind);
+}
+
+// The month that a slot of spans belongs to, as year * 12 + month: that of its middle day.
+int month_of_slot(const span_figures& s) {
+    const civil_date d = civil(s.first + (s.last - s.first) / 2);
+    return d.year * 12 + d.month;
+}
+
+// Under the charts of a period every label stands inside the slots of its own month or year,
+// no two labels of a line touch, and every month that holds enough of the period (a week of a
+// chart of days, three weeks of a chart of weeks, any of a chart of months) and every year that
+// holds two such months is named: for periods of a month, a year and three years ending on
+// every day of a year, and the default 31 days ending on every day of a month.
+TEST(ReportAxis, EveryLabelUnderItsOwnMonthAndYear) {
+    struct length_case {
+        day_number days;
+        day_number end_from, end_to; // the last days of the periods tried
+    };
+    const day_number y2026 = *day_of(2026, 1, 1);
+    const length_case cases[] = {
+        {31, *day_of(2026, 12, 1), *day_of(2026, 12, 31)},
+        {31, y2026, y2026 + 364},
+        {62, y2026, y2026 + 364},
+        {365, y2026, y2026 + 364},
+        {1096, y2026, y2026 + 364},
+    };
+    for (const auto& c : cases) {
+        for (day_number end = c.end_from; end <= c.end_to; ++end) {
+            const period p{end - c.days + 1, end};
+            const span_kind kind = chart_span(p);
+            const std::vector<span_figures> spans = spans_of(p.first, p.last, kind);
+            // A phone's plot: 359 pixels less a value axis of up to 39.
+            const int slot =
+                std::max(narrowest_slot(kind, spans.size()), 320 / static_cast<int>(spans.size()));
+            const std::string what = std::string(iso_view(iso_text(p.first))) + " to " +
+                                     std::string(iso_view(iso_text(p.last)));
+            const std::vector<chart_label> labels = span_labels(spans, kind, slot);
+            std::map<int, int> named_months; // year * 12 + month: labels naming it
+            std::map<int, int> named_years;
+            std::array<int, 2> free_from = {0, 0};
+            for (const auto& l : labels) {
+                const int from = static_cast<int>(l.slot) * slot;
+                const int to = from + 1 + label_width(l.text);
+                ASSERT_GE(from, free_from[static_cast<std::size_t>(l.line)])
+                    << what << " " << l.text;
+                free_from[static_cast<std::size_t>(l.line)] = to + 1;
+                // The slots under the label, all of one month, or of one year.
+                const std::size_t last_slot = static_cast<std::size_t>((to - 1) / slot);
+                ASSERT_LT(last_slot, spans.size()) << what << " " << l.text;
+                const bool year_label = std::isdigit(static_cast<unsigned char>(l.text.back())) &&
+                                        (l.text.size() == 4 || l.text[0] == '\'');
+                const bool day_label = kind == span_kind::day && l.line == 0;
+                for (std::size_t s = l.slot; s <= last_slot && !day_label; ++s) {
+                    if (year_label) {
+                        ASSERT_EQ(month_of_slot(spans[s]) / 12 -
+                                      (month_of_slot(spans[s]) % 12 == 0),
+                                  month_of_slot(spans[l.slot]) / 12 -
+                                      (month_of_slot(spans[l.slot]) % 12 == 0))
+                            << what << " " << l.text;
+                    } else {
+                        ASSERT_EQ(month_of_slot(spans[s]), month_of_slot(spans[l.slot]))
+                            << what << " " << l.text;
+                    }
+                }
+                if (!day_label) {
+                    const civil_date d =
+                        civil(spans[l.slot].first + (spans[l.slot].last - spans[l.slot].first) / 2);
+                    (year_label ? named_years[d.year] : named_months[d.year * 12 + d.month]) += 1;
+                    if (!year_label && l.text.find(std::to_string(d.year)) != std::string::npos) {
+                        ++named_years[d.year];
+                    }
+                }
+            }
+            const int least = kind == span_kind::day ? 7 : kind == span_kind::week ? 21 : 1;
+            std::map<int, int> held; // days of the period in each month
+            for (day_number d = p.first; d <= p.last; ++d) {
+                ++held[civil(d).year * 12 + civil(d).month];
+            }
+            std::map<int, int> months_of_year;
+            for (const auto& [month, days] : held) {
+                if (days >= least) {
+                    EXPECT_EQ(named_months.count(month), 1U)
+                        << what << ": month " << month % 12 << " of " << month / 12;
+                    ++months_of_year[(month - 1) / 12];
+                }
+            }
+            for (const auto& [year, months] : months_of_year) {
+                if (months >= 2) {
+                    EXPECT_GE(named_years[year], 1) << what << ": " << year;
+                }
+            }
+        }
+    }
+}
+
+// One unit for a column, that of its largest figure, with the decimals that keep different
+// figures apart.
+TEST(ReportNumbers, OneUnitAColumn) {
+    const struct {
+        std::vector<std::uint64_t> figures;
+        const char* unit;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {{0, 812, 1023}, "KB", {"0", "812", "1,023"}},
+        {{812, 1024, 10684}, "MB", {"0.8", "1.0", "10.4"}},
+        {{1043046, 1048576}, "GB", {"0.99", "1.00"}},
+        {{1043046, 1536000}, "GB", {"1.0", "1.5"}},
+        {{1048576, 1048577}, "GB", {"1.00", "1.00"}},
+        {{9839458, 3145728}, "GB", {"9.4", "3.0"}},
+    };
+    for (const auto& c : cases) {
+        const kilobyte_unit u = unit_of(c.figures);
+        EXPECT_EQ(u.name(), c.unit) << c.figures.back();
+        for (std::size_t i = 0; i < c.figures.size(); ++i) {
+            EXPECT_EQ(in_unit(c.figures[i], u).view(), c.shown[i]) << c.figures[i];
+        }
+    }
+}
+
+// What a chart of made-up weeks shows: a top of 1,500 MB read whole on its axis, which is as
+// wide as its widest figure; a week with three days without a log drawn faint, its mark
+// titled with its three days and the count under it; today's week faint and marked as today's.
+TEST(ReportChart, AxisWholeAndWeeksWithoutLogsMarked) {
+    history h;
+    h.days = {*day_of(2026, 10, 5), *day_of(2026, 12, 13)}; // ten whole weeks, Monday on
+    for (day_number d = h.days.first; d <= h.days.last; ++d) {
+        const civil_date c = civil(d);
+        if (c.month == 11 && c.day >= 10 && c.day <= 12) {
+            continue;
+        }
+        day_figures& f = h.logs.emplace_back();
+        f.day = d;
+        f.t.logoff(logoff_slot::kilobytes_down) = 1536000 / 7;
+        f.incomplete = d == h.days.last;
+    }
+    const period_totals p = sum_period(h);
+    test::scratch_dir dir;
+    const int fd = sys_open_write((dir / "page.html").string().c_str(), false);
+    ASSERT_GE(fd, 0);
+    {
+        report_output out(fd);
+        write_html(h, p, {"logs", "", false, {{1, 1, 2027}, 0, 10}, "1.0"}, out);
+        ASSERT_TRUE(out.flush());
+    }
+    ASSERT_TRUE(sys_close(fd));
+    const std::string html = test::read_file(dir / "page.html");
+    const std::size_t chart = html.find("<figcaption>Downloads per week, in GB</figcaption>");
+    ASSERT_NE(chart, std::string::npos) << html;
+    const std::string figure = html.substr(chart, html.find("</figure>", chart) - chart);
+    EXPECT_NE(figure.find(">1.5</text>"), std::string::npos) << figure;
+    EXPECT_NE(
+        figure.find("<svg class=\"axis\" width=\"" + std::to_string(label_width("1.5") + 8) + "\""),
+        std::string::npos)
+        << figure;
+    EXPECT_NE(figure.find("fill-opacity=\"0.45\"><title>Week 2026-W46, 2026-11-09 to 2026-11-15: "),
+              std::string::npos)
+        << figure;
+    EXPECT_NE(figure.find("4 days read, 3 without a log</title>"), std::string::npos) << figure;
+    EXPECT_NE(figure.find("<title>3 days without a log</title></use>\n<text class=\"count\""),
+              std::string::npos)
+        << figure;
+    EXPECT_NE(figure.find("href=\"#mark-today\""), std::string::npos) << figure;
+    EXPECT_NE(figure.find("today, whose log is not complete yet</span>"), std::string::npos);
+}
+
+// --hours is the calls per hour of their logoff, one CSV row an hour, and those without an
+// hour apart; the text and the page name the busiest hour.
+TEST(Report, HoursOfTheBoard) {
+    test::scratch_dir root;
+    test::write_file(root / "logs/122426.log",
+                     "@- 21:10 T:1\r\n@- 21:59 T:1\r\n@- 07:00 T:1\r\n@- 25:00 T:1\r\n"
+                     "@- 21:05 T:1 sysop\r\n");
+    const std::vector<std::string> period = {"--logs", "logs", "--to", "2026-12-24", "--days", "1"};
+    auto run = [&](const char* form) {
+        std::vector<std::string> args = period;
+        args.emplace_back(form);
+        const test::run_result r = test::run_args(root.path(), REPORT_BIN, args);
+        EXPECT_EQ(r.status, 0) << r.errors;
+        return r.output;
+    };
+    std::string want = "Hour,Calls\r\n";
+    for (int hour = 0; hour < 24; ++hour) {
+        want += std::to_string(hour) + "," + (hour == 21 ? "2" : hour == 7 ? "1" : "0") + "\r\n";
+    }
+    want += "other,1\r\n";
+    EXPECT_BYTES(want, run("--hours"));
+    EXPECT_NE(run("--text").find("\nBusiest hour: 21:00-22:00, 66.7% of calls\n"),
+              std::string::npos);
+    EXPECT_NE(run("--html").find("The busiest hour was 21:00-22:00, with 66.7% of the calls."),
+              std::string::npos);
 }
 
 } // namespace

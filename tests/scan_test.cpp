@@ -425,6 +425,46 @@ TEST(Scan, QuietScanCountsWhatTheRunWrites) {
               file_status::open_failed);
 }
 
+// A quiet scan counts the logoff lines whose figures count by the hour of the logoff, their
+// fields 0 and 1; an hour past 23, or a line that has no minute, counts apart, and the sysop's
+// own session nowhere. The line end of a line without fields is a field of its own, worth 0.
+TEST(Scan, LogoffHours) {
+    const struct {
+        const char* line;
+        int hour; // -1: counted apart; -2: not counted at all
+    } cases[] = {
+        {"@- 00:39 T:25 R:12 P:1 E:0 F:0 U:0k:0 D:310k:1\r\n", 0},
+        {"@- 23:59 T:1\r\n", 23},
+        {"@- 9:05 T:1\r\n", 9},
+        {"@- +7:00\r\n", 7},
+        {"@- 24:00 T:1\r\n", -1},
+        {"@- 99999999999:00\r\n", -1},
+        {"@- 12\r\n", -1},
+        {"@- T:25 R:12\r\n", -1},
+        {"@- 21:10 T:45 sysop local\r\n", -2},
+        {"@- \r\n", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        test::scratch_dir dir;
+        test::write_file(dir / "daily.log", c.line);
+        run_tallies t;
+        log_extras extras;
+        speed_words words;
+        counting_sink sink(extras, words, nullptr);
+        text_reader reader;
+        ASSERT_EQ(count_log(reader, (dir / "daily.log").string().c_str(), t, sink),
+                  file_status::ok);
+        std::array<tally, hours_of_day> hours{};
+        if (c.hour >= 0) {
+            hours[static_cast<std::size_t>(c.hour)] = 1;
+        }
+        EXPECT_EQ(extras.hours, hours);
+        EXPECT_EQ(extras.no_hour, c.hour == -1 ? 1 : 0);
+        EXPECT_EQ(extras.logoff_lines, 1U);
+    }
+}
+
 // The table of speed words keeps its size: past its capacity the rarest word makes room, and
 // the words more common than every one that made room keep their counts.
 TEST(SpeedWords, FixedTableKeepsTheMostCommon) {

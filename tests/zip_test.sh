@@ -114,7 +114,7 @@ printf '122494.log\r\n' >"$board/date.now"
 (cd "$board" && "${run[@]}" "$top/tarvick.exe" >/dev/null) || fail "tarvick failed"
 shown=$(cd "$board" && "${run[@]}" "$top/ascview.exe" --plain --board Nightowl connect.asc | head -n 1)
 [ "$shown" = "Nightowl's Connect Speeds" ] || fail "ascview shows '$shown'"
-calls=$(cd "$top" && "${run[@]}" "$top/tarvick-report.exe" --csv --days 1 --logs examples | sed -n 2p | cut -d, -f1,4)
+calls=$(cd "$top" && "${run[@]}" "$top/tarvick-report.exe" --csv --days 1 --logs examples | sed -n 2p | cut -d, -f1,3)
 [ "$calls" = "1994-12-24,3" ] || fail "tarvick-report shows '$calls' for the example log"
 
 # In the command prompt, which hands wildcards over as typed: ascview.exe expands them, here and
