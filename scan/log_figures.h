@@ -45,11 +45,6 @@ struct speed_word_view {
     bool missing = false;   // the line has no word 7 at all
 };
 speed_word_view view_speed_word(std::string_view word);
-/// What the dry run and the report show for a line without a word 7, and after a word that
-/// carried its line's end.
-inline constexpr std::string_view no_speed_word = "(no word 7)";
-inline constexpr std::string_view last_word_note = " (the last word of its line)";
-
 /// The hours of a day, 0 to 23.
 inline constexpr std::size_t hours_of_day = 24;
 

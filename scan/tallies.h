@@ -47,14 +47,15 @@ static_assert(static_cast<std::size_t>(logoff_slot::files_down) < logoff_slots);
 /// Room for the captured new-user name: 29 characters and the terminating zero.
 inline constexpr std::size_t username_size = 30;
 
+/// The counters and captured text of one scan, at their starting values before it.
 struct run_tallies {
-    tally connection = 0;
-    std::array<tally, rate.size()> connect_rate{};
-    tally new_num = 0;
-    std::array<char, username_size> username{};
-    tally errors = 0;
-    tally line_count = 1;
-    std::array<tally, logoff_slots> logoff_stats{};
+    tally connection = 0;                           ///< connect lines: the calls
+    std::array<tally, rate.size()> connect_rate{};  ///< the calls at each speed of rate
+    tally new_num = 0;                              ///< new-user confirmation lines
+    std::array<char, username_size> username{};     ///< the latest new user's name, zero-ended
+    tally errors = 0;                               ///< error lines: the latest one's number
+    tally line_count = 1;                           ///< the number the next log line gets
+    std::array<tally, logoff_slots> logoff_stats{}; ///< the counted logoff fields' sums by slot
 
     /// The sum of slot s.
     tally logoff(logoff_slot s) const { return logoff_stats[static_cast<std::size_t>(s)]; }

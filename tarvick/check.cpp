@@ -9,10 +9,10 @@
 #include "entries.h"
 #include "file_probe.h"
 #include "fill_in.h"
+#include "fixed_text.h"
 #include "journal.h"
 #include "log_figures.h"
 #include "nights.h"
-#include "fixed_text.h"
 #include "replace_file.h"
 #include "text_file.h"
 
@@ -33,6 +33,10 @@ namespace {
 constexpr std::string_view padding = "                ";
 constexpr std::string_view directory_label = "Log directory";
 constexpr std::string_view log_label = "Daily log";
+// What the dry run shows for a call without a word 7, and after a speed word that carried its
+// line's end, which keeps it off the chart.
+constexpr std::string_view no_speed_word = "(no word 7)";
+constexpr std::string_view last_word_note = " (the last word of its line)";
 // The speed words shown one a line, most common first; the rest are only counted.
 constexpr std::size_t words_shown = 10;
 
