@@ -36,13 +36,6 @@ file_status read_first_line(const char* path, std::array<char, N>& buf, std::siz
     return s;
 }
 
-// Appends text to the text in buf, as much of it as the buffer holds.
-void append(path_buffer& buf, std::string_view text) {
-    std::size_t at = strnlen(buf.data(), buf.size() - 1);
-    std::size_t n = std::min(text.size(), buf.size() - 1 - at);
-    std::memcpy(buf.data() + at, text.data(), n);
-    buf[at + n] = '\0';
-}
 
 } // namespace
 
@@ -94,28 +87,3 @@ file_status load_daily_log_name(name_buffer& filename, const char* path, int* wh
     return read_first_line(path, filename, log_name_len, why);
 }
 
-log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename) {
-    const std::size_t dir = strnlen(logfile.data(), logfile.size() - 1);
-    const std::string_view name(filename.data(), strnlen(filename.data(), filename.size() - 1));
-    append(logfile, name);
-    if (ends_in_separator(std::string_view(logfile.data(), dir))) {
-        return log_join::direct;
-    }
-    // The text was always joined as it stands, and a board may keep its logs under a common
-    // prefix (logs/day122494.log), so that join comes first; the separator a sysop left out
-    // is put in only where the join finds nothing and the text is a directory. A join that
-    // goes on past a file (ENOTDIR) finds nothing there either, as an open of it sees.
-    if (const int why = read_probe(logfile.data(), read_kind::file_or_pipe);
-        why != ENOENT && why != ENOTDIR) {
-        return log_join::prefix;
-    }
-    logfile[dir] = '\0';
-    if (read_probe(logfile.data(), read_kind::file_or_pipe) != EISDIR) {
-        append(logfile, name);
-        return log_join::no_directory;
-    }
-    const char separator = path_separator();
-    append(logfile, std::string_view(&separator, 1));
-    append(logfile, name);
-    return log_join::separator;
-}

@@ -46,17 +46,3 @@ file_status load_log_directory(path_buffer& logfile, const char* path = config_f
 /// the reason of a failure to why, when given.
 file_status load_daily_log_name(name_buffer& filename, const char* path = date_file,
                                 int* why = nullptr);
-
-/// How the daily-log name was joined to the directory text.
-enum class log_join {
-    direct,       // the text ends in a separator, or is empty (the current directory)
-    prefix,       // the name follows directly, since that file exists: the text is a prefix
-    separator,    // one separator between, since the direct join is missing and the text names
-                  // a directory
-    no_directory, // the name follows directly: the direct join is missing, and the text names
-                  // no directory
-};
-/// Appends filename to the directory text in logfile, as much of it as the buffer holds: the
-/// daily log's path. A text without its separator that names a directory gets one, unless the
-/// log joined directly exists. Says which join it made.
-log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename);

@@ -55,7 +55,7 @@ listing model(const std::set<std::string>& names) {
         auto own = std::find_if(of_day.begin(), of_day.end(),
                                 [](const std::string& n) { return n.ends_with(".log"); });
         std::string taken = own != of_day.end() ? *own : of_day.front();
-        want.logs.push_back({day, taken});
+        want.logs.push_back({day, taken, {}});
         for (const std::string& n : of_day) {
             if (n != taken) {
                 want.doubles.push_back(n);
@@ -70,12 +70,21 @@ void check_listing(const std::string& given, const listing& want) {
     listing got;
     fuzz::check(find_daily_logs(given, got.logs, got.doubles), "the log directory is listed");
     fuzz::check(got.logs.size() == want.logs.size(), "one log for each day");
+    // Nothing stands beside the directory: each log's path is the text, a separator where it
+    // ends in none, and the name, as a night's run joins them.
+    const std::string inside = given.ends_with('/') ? given : given + "/";
     for (std::size_t i = 0; i < got.logs.size(); ++i) {
         fuzz::check(got.logs[i].day == want.logs[i].day, "the days oldest first");
         fuzz::check(got.logs[i].name == want.logs[i].name, "the preferred name of each day");
+        fuzz::check(got.logs[i].path == inside + want.logs[i].name, "the path a run joins");
     }
-    std::sort(got.doubles.begin(), got.doubles.end());
-    fuzz::check(got.doubles == want.doubles, "every other name of a day among the doubles");
+    std::vector<std::string> doubles;
+    for (const std::string& path : got.doubles) {
+        fuzz::check(path.starts_with(inside), "a double's path inside the directory");
+        doubles.push_back(path.substr(inside.size()));
+    }
+    std::sort(doubles.begin(), doubles.end());
+    fuzz::check(doubles == want.doubles, "every other name of a day among the doubles");
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "history.h"
 
-#include "dir_list.h"
-#include "dos_path.h"
 #include "file_probe.h"
+#include "log_directory.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +9,6 @@
 #include <tuple>
 
 namespace {
-
-constexpr std::string_view log_pattern = "######.log";
 
 // The name a run asks for: digits and ".log" in lower case, as date.now holds it.
 bool run_spelling(std::string_view name) {
@@ -32,9 +29,9 @@ std::string open_failure(const char* path) {
 bool find_daily_logs(const std::string& dir, std::vector<daily_log_file>& logs,
                      std::vector<std::string>& doubles) {
     std::vector<daily_log_file> found;
-    bool listed = list_directory(dir.c_str(), log_pattern, [&](std::string_view name) {
+    bool listed = list_daily_logs(dir, [&](std::string_view name, std::string_view path) {
         if (std::optional<day_number> day = daily_log_day(name)) {
-            found.push_back({*day, std::string(name)});
+            found.push_back({*day, std::string(name), std::string(path)});
         }
     });
     if (!listed) {
@@ -47,19 +44,12 @@ bool find_daily_logs(const std::string& dir, std::vector<daily_log_file>& logs,
     });
     for (auto& f : found) {
         if (!logs.empty() && logs.back().day == f.day) {
-            doubles.push_back(std::move(f.name));
+            doubles.push_back(std::move(f.path));
         } else {
             logs.push_back(std::move(f));
         }
     }
     return true;
-}
-
-std::string log_path(const std::string& dir, const std::string& name) {
-    if (ends_in_separator(dir)) {
-        return dir + name;
-    }
-    return dir + "/" + name;
 }
 
 const day_figures* log_of(const history& h, day_number day) {
@@ -68,8 +58,8 @@ const day_figures* log_of(const history& h, day_number day) {
     return log != h.logs.end() && log->day == day ? &*log : nullptr;
 }
 
-bool read_history(const std::string& dir, const std::vector<daily_log_file>& logs, bool keep_names,
-                  day_number today, history& h) {
+bool read_history(const std::vector<daily_log_file>& logs, bool keep_names, day_number today,
+                  history& h) {
     bool ok = true;
     text_reader log;
     for (const auto& f : logs) {
@@ -79,7 +69,7 @@ bool read_history(const std::string& dir, const std::vector<daily_log_file>& log
         day_figures& d = h.logs.emplace_back();
         d.day = f.day;
         d.name = f.name;
-        d.path = log_path(dir, f.name);
+        d.path = f.path;
         d.incomplete = f.day == today;
         counting_sink sink(d.extras, h.speeds, keep_names ? &d.names : nullptr);
         file_status s = count_log(log, d.path.c_str(), d.t, sink);

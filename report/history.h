@@ -10,20 +10,21 @@
 #include <string>
 #include <vector>
 
-/// A daily log found in the log directory: its day and its name as the directory holds it.
+/// A daily log found in the log directory: its day, its name as the directory holds it, and
+/// its path, as a night's run joins that name to the log directory text.
 struct daily_log_file {
     day_number day = 0;
     std::string name;
+    std::string path;
 };
 
-/// The daily logs of dir, one per day, oldest first. Of two names of one day (122494.log and
-/// 122494.LOG) the one a run writes in date.now is taken, otherwise the first in byte order;
-/// the others go to doubles. False when dir cannot be listed.
+/// The daily logs that the log directory text dir (as given, or read from tarvick.cfg) leads
+/// to, as a night's run finds them (log_directory.h), one per day, oldest first. Of two names
+/// of one day (122494.log and 122494.LOG) the one a run writes in date.now is taken, otherwise
+/// the first in byte order; the paths of the others go to doubles. False when dir cannot be
+/// listed.
 bool find_daily_logs(const std::string& dir, std::vector<daily_log_file>& logs,
                      std::vector<std::string>& doubles);
-
-/// The path of a log named name in the log directory dir, as given or read from tarvick.cfg.
-std::string log_path(const std::string& dir, const std::string& name);
 
 /// The days of a report, first and last included.
 struct period {
@@ -67,5 +68,5 @@ template <class F> void for_each_day(const history& h, F each) {
 /// Scans every log of logs inside h.days into h.logs, keeping the new users' names when
 /// keep_names; the log of today is marked incomplete. A log that cannot be read is named on
 /// standard error with the reason and kept as unreadable. False when any log could not be read.
-bool read_history(const std::string& dir, const std::vector<daily_log_file>& logs, bool keep_names,
-                  day_number today, history& h);
+bool read_history(const std::vector<daily_log_file>& logs, bool keep_names, day_number today,
+                  history& h);

@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& name : doubles) {
         (void)std::fprintf(stderr, "tarvick-report: %s passed over: another log has its day\n",
-                           log_path(*dir, name).c_str());
+                           name.c_str());
     }
     if (logs.empty()) {
         (void)std::fprintf(stderr, "tarvick-report: no daily log (MMDDYY.log) in \"%s\"\n",
@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
     }
     history h;
     h.days = choose_period(cmd, last_complete.value_or(today));
-    bool ok = read_history(*dir, logs, cmd.names, today, h);
+    bool ok = read_history(logs, cmd.names, today, h);
     if (h.logs.empty()) {
         (void)std::fprintf(stderr, "tarvick-report: no daily log from %.10s to %.10s in \"%s\"\n",
                            iso_text(h.days.first).data(), iso_text(h.days.last).data(),

@@ -5,6 +5,7 @@
 #include "caret.h"
 #include "clock.h"
 #include "control.h"
+#include "log_directory.h"
 #include "dos_path.h"
 #include "entries.h"
 #include "file_probe.h"

@@ -3,6 +3,7 @@
 #include "bulletins.h"
 #include "entries.h"
 #include "file_probe.h"
+#include "log_directory.h"
 #include "sys_file.h"
 #include "text_file.h"
 

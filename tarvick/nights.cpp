@@ -1,9 +1,9 @@
 #include "nights.h"
 
 #include "clock.h"
-#include "dir_list.h"
 #include "dos_path.h"
 #include "file_probe.h"
+#include "log_directory.h"
 
 #include <algorithm>
 #include <bitset>
@@ -13,8 +13,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr std::string_view log_pattern = "######.log";
 
 // The days from one day to another, first and last included, as bits: day first + i is bit i.
 struct day_range {
@@ -53,28 +51,11 @@ bool log_is_there(const path_buffer& directory, day_number d) {
 // directory, where a look at each name of a long range would look through it for each name
 // missing as written; false when it cannot be listed.
 bool list_logs(const path_buffer& directory, day_range& range) {
-    // The logs are joined to the text as the night joins the range's first one: its directory,
-    // and the beginning of the log's name that the text may give.
-    path_buffer path = directory;
-    join_daily_log_path(path, name_of_day(range.first));
-    const std::string_view joined = path.data();
-    const std::size_t dir_len = directory_length(joined);
-    const std::string_view prefix = joined.substr(dir_len, joined.size() - dir_len - log_name_len);
-    if (prefix.find('#') != std::string_view::npos || prefix.size() > directory_max) {
-        return false; // a '#' of the prefix would stand for a digit
-    }
-    path_buffer dir{};
-    std::copy_n(joined.data(), dir_len, dir.data());
-    std::array<char, directory_max + log_pattern.size() + 1> pattern{};
-    std::copy(prefix.begin(), prefix.end(), pattern.data());
-    std::copy(log_pattern.begin(), log_pattern.end(), pattern.data() + prefix.size());
-    return list_directory(
-        dir.data(), std::string_view(pattern.data(), prefix.size() + log_pattern.size()),
-        [&](std::string_view name) {
-            if (std::optional<day_number> d = daily_log_day(name.substr(prefix.size()))) {
-                range.mark(*d);
-            }
-        });
+    return list_daily_logs(directory.data(), [&](std::string_view name, std::string_view /*path*/) {
+        if (std::optional<day_number> d = daily_log_day(name)) {
+            range.mark(*d);
+        }
+    });
 }
 
 } // namespace

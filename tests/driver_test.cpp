@@ -84,8 +84,7 @@ struct directory_text_case {
     std::string other_log; // where a second log, "b", stands beside logs/122494.log ("a")
     std::string echo;      // the console of the run before any message
     std::string check;     // --check's lines from the log directory to the daily log's path
-    char reads;            // the log the run reads: 'a', 'b', or '-' for none
-    bool report_reads_a;   // the report lists the directory, and reads "a"; or it fails
+    char reads;            // the log the run and the report read: 'a', 'b', or '-' for none
 };
 
 TEST(Driver, LogDirectoryTexts) {
@@ -109,26 +108,26 @@ TEST(Driver, LogDirectoryTexts) {
         "Log directory:  ends in no separator and names no directory: the log's name\n"
         "                follows it directly\n";
     const directory_text_case cases[] = {
-        {"LF", "logs/\n", "", "logs/", as_typed, 'a', true},
-        {"CR LF", "logs/\r\n", "", "logs/", as_typed, 'a', true},
-        {"CR", "logs/\r", "", "logs/", as_typed, 'a', true},
-        {"several", "logs/\r\n\r\n\n", "", "logs/", as_typed, 'a', true},
-        {"a mix", "logs/\r\r\r\n", "", "logs/", as_typed, 'a', true},
-        {"no separator", "logs", "", "logs", check("logs", put_in, in_logs), 'a', true},
-        {"no separator, CR LF", "logs\r\n", "", "logs", check("logs", put_in, in_logs), 'a', true},
-        // The join as the text stands comes first, as it always did; the report lists the
-        // directory and reads the logs in it.
+        {"LF", "logs/\n", "", "logs/", as_typed, 'a'},
+        {"CR LF", "logs/\r\n", "", "logs/", as_typed, 'a'},
+        {"CR", "logs/\r", "", "logs/", as_typed, 'a'},
+        {"several", "logs/\r\n\r\n\n", "", "logs/", as_typed, 'a'},
+        {"a mix", "logs/\r\r\r\n", "", "logs/", as_typed, 'a'},
+        {"no separator", "logs", "", "logs", check("logs", put_in, in_logs), 'a'},
+        {"no separator, CR LF", "logs\r\n", "", "logs", check("logs", put_in, in_logs), 'a'},
+        // The join as the text stands comes first, as it always did, and the report reads
+        // through the same join.
         {"no separator, a log by the name joined without one", "logs", "logs122494.log", "logs",
-         check("logs", follows("logs122494.log"), "logs122494.log"), 'b', true},
+         check("logs", follows("logs122494.log"), "logs122494.log"), 'b'},
         {"a prefix of the log's name", "logs/day\n", "logs/day122494.log", "logs/day",
-         check("logs/day", follows("logs/day122494.log"), "logs/day122494.log"), 'b', false},
+         check("logs/day", follows("logs/day122494.log"), "logs/day122494.log"), 'b'},
         {"no directory", "nologs\r\n", "", "nologs",
-         check("nologs", no_directory, "nologs122494.log"), '-', false},
+         check("nologs", no_directory, "nologs122494.log"), '-'},
         // Only the line end at its end leaves the text.
         {"a CR inside", "logs/\rx\r\n", "", "logs/\rx",
-         check("logs/^Mx", no_directory, "logs/^Mx122494.log"), '-', false},
+         check("logs/^Mx", no_directory, "logs/^Mx122494.log"), '-'},
         {"a DEL inside", "logs/\x7fx\r\n", "", "logs/\x7fx",
-         check("logs/^?x", no_directory, "logs/^?x122494.log"), '-', false},
+         check("logs/^?x", no_directory, "logs/^?x122494.log"), '-'},
     };
     // What a run with "logs/" leaves for each log; '-' has none.
     std::map<char, std::pair<test::run_result, std::map<std::string, std::string>>> want;
@@ -143,10 +142,14 @@ TEST(Driver, LogDirectoryTexts) {
         }
     }
     const std::vector<std::string> report_args = {"--csv", "--to", "1994-12-24", "--days", "1"};
-    test::board plain({.date_now = nullptr});
-    plain.write_log(logs_a);
-    const test::run_result report_a = plain.run(REPORT_BIN, report_args);
-    ASSERT_EQ(report_a.status, 0) << report_a.errors;
+    // What the report shows of each log.
+    std::map<char, test::run_result> report_of;
+    for (auto [log, text] : {std::pair{'a', &logs_a}, {'b', &logs_b}}) {
+        test::board plain({.date_now = nullptr});
+        plain.write_log(*text);
+        report_of[log] = plain.run(REPORT_BIN, report_args);
+        ASSERT_EQ(report_of[log].status, 0) << report_of[log].errors;
+    }
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,9 +165,9 @@ TEST(Driver, LogDirectoryTexts) {
                      dry.output.substr(0, std::min(dry.output.size(), c.check.size() + 21)));
 
         const test::run_result report = board.run(REPORT_BIN, report_args);
-        if (c.report_reads_a) {
+        if (c.reads != '-') {
             EXPECT_EQ(report.status, 0);
-            EXPECT_BYTES(report_a.output, report.output);
+            EXPECT_BYTES(report_of[c.reads].output, report.output);
         } else {
             EXPECT_EQ(report.status, 1);
             EXPECT_BYTES("tarvick-report: cannot list the log directory \"" + c.echo + "\"\n",
@@ -209,8 +212,7 @@ TEST(Driver, FailedNightsSayWhy) {
          "tarvick: night of 122494.log: time.asc cannot be written: Is a directory\n"
          "tarvick: the night of 122494.log is done but for its bulletins; the next run rebuilds "
          "them\n"},
-        {"the error list", "error.asc", true, nullptr,
-         "logs/ERROR! opening allerror.asc\a" + mark,
+        {"the error list", "error.asc", true, nullptr, "logs/ERROR! opening allerror.asc\a" + mark,
          "tarvick: night of 122494.log: error.asc cannot be written: Is a directory\n"
          "tarvick: the night of 122494.log is not done; the next run does it again\n"},
         {"the console", nullptr, true, "full", "",

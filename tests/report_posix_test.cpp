@@ -24,10 +24,12 @@
 
 namespace {
 
-TEST(PosixReport, ReadsTheLogsOfTheDirectoryItListed) {
+TEST(PosixReport, ReadsTheLogsTheNightReads) {
+    // A log directory typed the DOS way, "logs\", is no directory on POSIX but the beginning of
+    // a name: the night reads the log joined to it as it stands, beside the directory of that
+    // name, and so does the report, whatever that directory holds.
     test::scratch_dir root;
     test::write_file(root / "logs\\" / "122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n");
-    // The run's own spelling of that path, beside the directory, would be the wrong day's log.
     test::write_file(root / "logs\\122426.log", "@ 1 2 3 4 5 6 2400bps x\r\n@ 1 2 3 4 5 6 x\r\n");
     const test::run_result r =
         test::run_args(root.path(), REPORT_BIN,
@@ -35,8 +37,14 @@ TEST(PosixReport, ReadsTheLogsOfTheDirectoryItListed) {
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.errors, "");
     const std::string row = r.output.substr(r.output.find('\n') + 1);
-    EXPECT_TRUE(row.starts_with("2026-12-24,read,1,0,0,0,1,")) << r.output;
-    EXPECT_TRUE(row.ends_with(",1\r\n")) << r.output;
+    EXPECT_TRUE(row.starts_with("2026-12-24,read,2,0,0,0,1,")) << r.output;
+    EXPECT_TRUE(row.ends_with(",2\r\n")) << r.output;
+    test::board night({.config = "logs\\", .date_now = "122426.log\r\n", .log_directory = false});
+    std::filesystem::copy_file(root / "logs\\122426.log", night / "logs\\122426.log");
+    std::filesystem::create_directory(night / "logs\\");
+    EXPECT_EQ(night.run().status, 0);
+    EXPECT_NE(night.read("connect.asc").find("Total System Calls Yesterday:\x01h 2"),
+              std::string::npos);
 }
 
 } // namespace
