@@ -1,8 +1,9 @@
 // The bounded line read over arbitrary bytes, both as copies and as views. Input: one byte for the
 // limit (1 to 256), one byte that may pad the data so that it straddles the reader's 64 KiB block
 // (0xF0 to 0xFF: up to 15 bytes short of it), then the bytes of the file. Every piece must fit
-// the limit it was read with, hold at most one line end and only as its last character, and the
-// pieces must be exactly the reference decoding cut at the same places.
+// the limit it was read with, hold at most one line end and only as its last character, come
+// with the reader's NUL flag set when it holds a NUL, and the pieces must be exactly the
+// reference decoding cut at the same places.
 
 #include "fuzz_util.h"
 #include "text_file.h"
@@ -54,10 +55,13 @@ std::vector<std::string_view> reference_pieces(std::string_view decoded, const l
     return pieces;
 }
 
-// Checks the delivered piece number i against the reference.
-void check_piece(std::string_view piece, std::size_t i, const std::vector<std::string_view>& want,
-                 const limits& l) {
+// Checks the delivered piece number i, with the reader's NUL flag as it stood for it, against
+// the reference.
+void check_piece(std::string_view piece, bool may_hold_nul, std::size_t i,
+                 const std::vector<std::string_view>& want, const limits& l) {
     fuzz::check(piece.size() <= l.of(i), "a piece fits the limit");
+    fuzz::check(may_hold_nul || piece.find('\0') == std::string_view::npos,
+                "a piece with a NUL comes flagged");
     std::size_t lf = piece.find('\n');
     fuzz::check(lf == std::string_view::npos || lf == piece.size() - 1,
                 "a line end only as the last character of a piece");
@@ -81,7 +85,7 @@ void check_copying_read(const std::vector<std::string_view>& want, const limits&
         if (n == 0) {
             break;
         }
-        check_piece(std::string_view(buf, n), i, want, l);
+        check_piece(std::string_view(buf, n), in.may_hold_nul(), i, want, l);
     }
     fuzz::check(i == want.size(), "every piece of the decoded text delivered");
     fuzz::check(in.read_line(out.get(), l.fuzzed) == 0, "the end of the data stays the end");
@@ -94,7 +98,7 @@ void check_view_read(const std::vector<std::string_view>& want, const limits& l)
     fuzz::check(in.open(file), "a regular file opens");
     std::size_t i = 0;
     for (std::string_view piece; !(piece = in.next_line(l.of(i))).empty(); ++i) {
-        check_piece(piece, i, want, l);
+        check_piece(piece, in.may_hold_nul(), i, want, l);
     }
     fuzz::check(i == want.size(), "every view of the decoded text delivered");
     fuzz::check(in.next_line(l.fuzzed).empty(), "the end of the data stays the end");
@@ -108,13 +112,10 @@ void check_bulk_read(const std::vector<std::string_view>& want, const limits& l)
     fuzz::check(in.open(file), "a regular file opens");
     std::size_t i = 0;
     for (; i < l.filler_pieces; ++i) {
-        check_piece(in.next_line(filler_limit), i, want, l);
+        check_piece(in.next_line(filler_limit), in.may_hold_nul(), i, want, l);
     }
     in.take_lines(l.fuzzed, [&](std::string_view piece, bool may_hold_nul) {
-        fuzz::check(may_hold_nul == in.may_hold_nul(), "each line is told the reader's NUL flag");
-        fuzz::check(may_hold_nul || piece.find('\0') == std::string_view::npos,
-                    "a line with a NUL comes flagged");
-        check_piece(piece, i++, want, l);
+        check_piece(piece, may_hold_nul, i++, want, l);
     });
     fuzz::check(i == want.size(), "every line of the decoded text delivered in bulk");
     fuzz::check(in.next_line(l.fuzzed).empty(), "the end of the data stays the end");

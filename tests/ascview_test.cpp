@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -293,9 +292,10 @@ TEST(Ascview, OutputThatCannotBeWritten) {
     };
     test::scratch_dir dir;
     test::write_file(dir / "connect.asc", connect_asc);
+    test::skipped_rows skipped;
     for (const auto& c : cases) {
         if (c.on_full_disk && test::full_device().empty()) {
-            std::cout << c.name << ": skipped, no device here fails every write (/dev/full)\n";
+            skipped.skip(c.name, "no device here fails every write (/dev/full)");
             continue;
         }
         int status = test::wait_program(

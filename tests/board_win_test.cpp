@@ -11,7 +11,6 @@
 
 #include <cwctype>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <windows.h>
 
@@ -201,10 +200,11 @@ TEST(WindowsBoard, HoldOfOneDirectoryUnderEachOfItsNames) {
         {"lower case", lower},
         {"short name", short_name},
     };
+    test::skipped_rows skipped;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.path.empty() || c.path == full) {
-            std::cout << c.name << ": skipped, the directory has no other name of this kind here\n";
+            skipped.skip(c.name, "the directory has no other name of this kind here");
             continue;
         }
         board_hold hold;

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -221,6 +220,7 @@ TEST(Driver, FailedNightsSayWhy) {
          "tarvick: the night of 122494.log is done; the next run reads " +
              today + " first\n"},
     };
+    test::skipped_rows skipped;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::board board;
@@ -235,7 +235,7 @@ TEST(Driver, FailedNightsSayWhy) {
         test::board_run r;
         if (c.console_on != nullptr) {
             if (test::full_device().empty()) {
-                std::cout << c.what << ": skipped, no device here fails every write\n";
+                skipped.skip(c.what, "no device here fails every write (/dev/full)");
                 continue;
             }
             test::scratch_dir io;
@@ -288,24 +288,21 @@ struct board_setup {
     const char* date_now;
     const char* log;
     const char* directory_at = nullptr;
-    const char* log_link = nullptr;
+    bool unreadable_log = false;         // the daily log a link to a file whose reads fail
     const char* self_link_at = nullptr;  // a symbolic link to itself stands here
     const char* unwritable_at = nullptr; // this file reads but refuses every write
 };
 
-// The board that a row of board_setup describes.
+// The board that a row of board_setup describes, with what an earlier night left, so that a
+// changed or emptied file shows.
 struct laid_out_board : test::board {
     explicit laid_out_board(const board_setup& s)
-        : test::board({.config = s.config, .date_now = s.date_now}) {
+        : test::board({.config = s.config, .date_now = s.date_now, .earlier_night = true}) {
         if (s.log != nullptr) {
             write_log(s.log);
         }
-        if (s.log_link != nullptr) {
-            fs::create_symlink(s.log_link, log());
-        }
-        // What an earlier run left, so that a changed or emptied file shows.
-        for (const char* name : test::night_files) {
-            write(name, std::string("earlier ") + name + "\r\n");
+        if (s.unreadable_log) {
+            fs::create_symlink(test::unreadable_file(), log());
         }
         if (s.directory_at != nullptr) {
             fs::remove(*this / s.directory_at);
@@ -315,22 +312,20 @@ struct laid_out_board : test::board {
 };
 
 // The link to itself and the file that refuses writes, which some platforms cannot make;
-// false, saying why, when the case must skip there.
-bool lay_out_special(const test::board& board, const board_setup& s, const char* name) {
+// why the case must skip there, or empty when they were made.
+std::string lay_out_special(const test::board& board, const board_setup& s) {
     if (s.self_link_at != nullptr) {
         fs::remove(board / s.self_link_at);
         std::error_code ec;
         fs::create_symlink(s.self_link_at, board / s.self_link_at, ec);
         if (ec) {
-            std::cout << name << ": skipped, no symbolic link can be made here\n";
-            return false;
+            return "no symbolic link can be made here";
         }
     }
     if (s.unwritable_at != nullptr && !test::forbid_writes(board / s.unwritable_at)) {
-        std::cout << name << ": skipped, no file here can refuse root's writes\n";
-        return false;
+        return "no file here can refuse root's writes";
     }
-    return true;
+    return {};
 }
 
 const board_setup empty_directory = {nullptr, nullptr, nullptr};
@@ -524,7 +519,7 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
         {"--check, a log whose read fails",
          TARVICK_BIN,
          {"--check"},
-         {"logs/", "122494.log\r\n", nullptr, nullptr, "/proc/self/mem"},
+         {"logs/", "122494.log\r\n", nullptr, nullptr, true},
          check_header + "Daily log:      opens, but a read of it fails\n" + bulletins_writable +
              rest_writable + not_all_found,
          false,
@@ -548,8 +543,8 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
         {"--check, a date.now that reads but cannot be rewritten",
          TARVICK_BIN,
          {"--check"},
-         {"logs/", "122494.log\r\n", "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n", nullptr, nullptr,
-          nullptr, "date.now"},
+         {"logs/", "122494.log\r\n", "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n", nullptr, false, nullptr,
+          "date.now"},
          check_header + "Daily log:      opens, 30 bytes, 2 lines\n" +
              tonight_figures(1, 1, 0, 0, 1) + bulletins_writable +
              "time.asc:       can be written\n"
@@ -561,7 +556,7 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
         {"--check, a bulletin that is a link to itself",
          TARVICK_BIN,
          {"--check"},
-         {"logs/", "122494.log\r\n", "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n", nullptr, nullptr,
+         {"logs/", "122494.log\r\n", "@ 1 2 3 4 5 6 2400bps x\r\nx!y\r\n", nullptr, false,
           "connect.asc"},
          check_header + "Daily log:      opens, 30 bytes, 2 lines\n" +
              tonight_figures(1, 1, 0, 0, 1) +
@@ -586,14 +581,16 @@ TEST(Options, AnswerWithoutTouchingTheBoard) {
          false,
          0},
     };
+    test::skipped_rows skipped;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.board.log_link != nullptr && test::full_device().empty()) {
-            std::cout << c.name << ": skipped, no device here fails every read (/proc/self/mem)\n";
+        if (c.board.unreadable_log && test::unreadable_file().empty()) {
+            skipped.skip(c.name, "no file here opens but fails every read (/proc/self/mem)");
             continue;
         }
         laid_out_board board(c.board);
-        if (!lay_out_special(board, c.board, c.name)) {
+        if (std::string why = lay_out_special(board, c.board); !why.empty()) {
+            skipped.skip(c.name, why);
             continue;
         }
         const std::string before = test::tree_snapshot(board.path());

@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,9 +31,9 @@ using test::earlier_entries;
 
 const std::string signature = test::crlf("\x01n\x01mQuillmox \x01n\n\n");
 
-// A board whose error list holds what an earlier night left there.
+// A board that holds what an earlier night left: its error list and its bulletins.
 struct board : test::board {
-    board() { write("error.asc", earlier_entries); }
+    board() : test::board({.earlier_night = true}) {}
 };
 
 // The night on the same log as a regular file, with nothing broken.
@@ -107,42 +106,51 @@ TEST(Faults, FileOpensButItsInputOrOutputFails) {
     // run rebuilds them. An error-list entry that is not written, or a daily log that cannot be
     // read, stops the run there, date.now not advanced and its record kept, so that the next
     // run does the night again and loses nothing.
-    if (test::full_device().empty()) {
-        GTEST_SKIP() << "no device here fails every write (/dev/full) or read (/proc/self/mem)";
-    }
     const std::string mark = "\xFE";
+    // Each device with why its rows skip where there is none.
+    struct device {
+        fs::path path;
+        const char* none;
+    };
+    const device full = {test::full_device(), "no device here fails every write (/dev/full)"};
+    const device unreadable = {test::unreadable_file(),
+                               "no file here opens but fails every read (/proc/self/mem)"};
     const struct {
         const char* what;
         const char* file; // what is linked to the device; nullptr for the console
-        const char* device;
+        const device* on;
         std::string console; // of a run on day_log; empty for the clean run's
         const char* left;    // what the record says is left, nullptr for no record
     } cases[] = {
-        {"full disk under time.asc", "time.asc", "/dev/full",
+        {"full disk under time.asc", "time.asc", &full,
          "logs/ERROR! writing time.asc\a" + mark + "ERROR! writing time.asc\a", "bulletins"},
-        {"full disk under newuser.asc", "newuser.asc", "/dev/full",
+        {"full disk under newuser.asc", "newuser.asc", &full,
          "logs/ERROR! writing newuser.asc\aERROR! writing newuser.asc\a" + mark +
              "ERROR! writing newuser.asc\a",
          "bulletins"},
-        {"full disk under error.asc", "error.asc", "/dev/full",
-         "logs/ERROR! writing error.asc\a" + mark, "all"},
-        {"console on a full disk", nullptr, "/dev/full", "", nullptr},
-        // Reading a process's own memory at address 0 fails with EIO.
-        {"daily log whose read fails", "logs/122494.log", "/proc/self/mem", "logs/", "all"},
+        {"full disk under error.asc", "error.asc", &full, "logs/ERROR! writing error.asc\a" + mark,
+         "all"},
+        {"console on a full disk", nullptr, &full, "", nullptr},
+        {"daily log whose read fails", "logs/122494.log", &unreadable, "logs/", "all"},
     };
     board clean;
     test::board_run want = clean_run(clean, day_log);
     ASSERT_EQ(want.status, 0);
+    test::skipped_rows skipped;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.on->path.empty()) {
+            skipped.skip(c.what, c.on->none);
+            continue;
+        }
         board b;
         b.write_log(day_log);
         test::board_run o;
         if (c.file == nullptr) {
-            o = b.run(TARVICK_BIN, {}, {.out = c.device});
+            o = b.run(TARVICK_BIN, {}, {.out = c.on->path});
         } else {
             fs::remove(b / c.file);
-            fs::create_symlink(c.device, b / c.file);
+            fs::create_symlink(c.on->path, b / c.file);
             o = b.run();
             EXPECT_TRUE(fs::is_symlink(b / c.file));
             EXPECT_BYTES(c.console.empty() ? want.output : c.console, o.output);
@@ -654,14 +662,16 @@ TEST(Faults, ConsoleOutgrowsItsBuffer) {
         log += "@- 1\r\n";
     }
     const std::string marks = "logs/" + std::string(calls, '\xFE');
+    test::skipped_rows skipped;
     for (bool through_pipe : {false, true}) {
-        SCOPED_TRACE(through_pipe ? "a slowly read pipe" : "a file");
+        const char* what = through_pipe ? "a slowly read pipe" : "a file";
+        SCOPED_TRACE(what);
         board b;
         b.write_log(log);
         test::scratch_dir io;
         const fs::path console = io / "console";
         if (through_pipe && !test::make_fifo(console)) {
-            std::cout << "pipe: skipped, no named pipe here can stand for the console\n";
+            skipped.skip(what, "no named pipe here can stand for the console");
             continue;
         }
         test::board_run o;

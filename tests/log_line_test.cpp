@@ -190,13 +190,19 @@ line_kind ref_kind(std::string_view line) {
     return code == "@-" ? line_kind::logoff : line_kind::other;
 }
 
+// The speeds of the chart as the board's callers connect at them, row by row, typed out here
+// rather than taken from the scan's table.
+const std::vector<std::string> speed_rows = {
+    "300bps",   "1200bps",  "1275bps",  "2400bps",  "4800bps",  "7200bps",  "9600bps",
+    "12000bps", "14400bps", "16800bps", "19200bps", "21600bps", "24000bps", "26400bps",
+    "28800bps", "38400bps", "57600bps", "64000bps", "115200bps"};
+
 std::size_t ref_rate_row(std::string_view speed) {
-    for (std::size_t r = 0; r < rate.size(); ++r) {
-        if (rate[r] == speed) {
-            return r;
-        }
+    std::size_t r = 0;
+    while (r < speed_rows.size() && speed_rows[r] != speed) {
+        ++r;
     }
-    return rate.size();
+    return r;
 }
 
 std::vector<tally> ref_logoff(std::string_view line) {
@@ -247,7 +253,7 @@ std::string random_line(std::mt19937& rng) {
     std::uniform_int_distribution<std::size_t> length(0, 80);
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::uniform_int_distribution<std::size_t> start(0, std::size(starts) - 1);
-    std::uniform_int_distribution<std::size_t> row(0, rate.size() - 1);
+    std::uniform_int_distribution<std::size_t> row(0, speed_rows.size() - 1);
     std::uniform_int_distribution<int> percent(0, 99);
     std::uniform_int_distribution<std::size_t> long_length(81, 200);
     std::string line;
@@ -257,7 +263,7 @@ std::string random_line(std::mt19937& rng) {
     }
     while (line.size() < n) {
         if (percent(rng) < 8) {
-            std::string_view speed = rate[row(rng)];
+            std::string_view speed = speed_rows[row(rng)];
             line += percent(rng) < 80 ? speed : speed.substr(0, speed.size() - 1);
             line += ' ';
         } else {
@@ -307,7 +313,7 @@ TEST(LogLine, PiecesAgreeWithPlainReferences) {
             SCOPED_TRACE('"' + text + '"');
             expect_pieces_as_references(line);
             ++kinds[static_cast<std::size_t>(ref_kind(line))];
-            speeds += static_cast<int>(ref_rate_row(ref_word(line, 7)) < rate.size());
+            speeds += static_cast<int>(ref_rate_row(ref_word(line, 7)) < speed_rows.size());
         }
     }
     for (int k : kinds) {
@@ -353,8 +359,9 @@ TEST(LogLine, PiecesAgreeOnTheLinesAsTheReaderHoldsThem) {
 }
 
 TEST(LogLine, EverySpeedOfTheTableAndNoOther) {
-    for (std::size_t r = 0; r < rate.size(); ++r) {
-        std::string s(rate[r]);
+    ASSERT_EQ(rate.size(), speed_rows.size());
+    for (std::size_t r = 0; r < speed_rows.size(); ++r) {
+        std::string s = speed_rows[r];
         EXPECT_EQ(rate_row(s), r) << s;
         EXPECT_EQ(rate_row(s + "\n"), rate.size()) << s;
         EXPECT_EQ(rate_row(s.substr(1)), rate.size()) << s;

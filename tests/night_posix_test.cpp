@@ -49,11 +49,7 @@ const std::string log_of_setup_day =
 // A board as the night before left it: an error list with history and the old bulletins,
 // DOS names for two of its files unless plain_names, and date.now naming logs/122494.log.
 void lay_out_board(const fs::path& dir, std::string_view log = day_log, bool plain_names = false) {
-    const test::board board(dir);
-    board.write("error.asc", earlier_entries);
-    for (const char* name : test::bulletins) {
-        board.write(name, std::string("yesterday's ") + name + "\r\n");
-    }
+    const test::board board(dir, {.earlier_night = true});
     board.write_log(log);
     if (!plain_names) {
         fs::rename(dir / "date.now", dir / "DATE.NOW");

@@ -132,6 +132,12 @@ std::filesystem::path full_device() {
     return "/dev/full";
 }
 
+std::filesystem::path unreadable_file() {
+    // A process's own memory opens as a file, and a read at its start fails with EIO.
+    const std::filesystem::path mem = "/proc/self/mem";
+    return std::filesystem::exists(mem) ? mem : std::filesystem::path();
+}
+
 bool forbid_writes(const std::filesystem::path& p) {
     // Only a privileged process on a file system that keeps the attribute can set it.
     return set_immutable(p, true);

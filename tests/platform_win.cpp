@@ -162,6 +162,11 @@ std::filesystem::path full_device() {
     return {};
 }
 
+// No file here opens and then fails its reads as a failing disk does; the cases skip.
+std::filesystem::path unreadable_file() {
+    return {};
+}
+
 // The read-only attribute would stop a write, but a probe reports it in other words than the
 // immutable attribute of Linux; the cases skip.
 bool forbid_writes(const std::filesystem::path&) {

@@ -73,6 +73,25 @@ run_result run_args(const std::filesystem::path& dir, const char* program,
     return result;
 }
 
+skipped_rows::~skipped_rows() {
+    if (!rows_.empty()) {
+        report();
+    }
+}
+
+void skipped_rows::skip(std::string_view row, std::string_view why) {
+    rows_.push_back(std::string(row) + ": " + std::string(why));
+}
+
+void skipped_rows::report() const {
+    std::string all;
+    for (const std::string& row : rows_) {
+        all += "\n  " + row;
+    }
+    GTEST_SKIP() << rows_.size() << (rows_.size() == 1 ? " row" : " rows")
+                 << " of the table skipped here:" << all;
+}
+
 std::string tree_snapshot(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
     // The directory's own time shows a file that was created and removed again.
@@ -163,6 +182,12 @@ void board::lay_out(const board_layout& layout) const {
     }
     if (layout.log_directory) {
         std::filesystem::create_directories(path_ / "logs");
+    }
+    if (layout.earlier_night) {
+        write("error.asc", earlier_entries);
+        for (const char* name : bulletins) {
+            write(name, std::string("yesterday's ") + name + "\r\n");
+        }
     }
 }
 

@@ -80,6 +80,9 @@ std::string from_console(std::string bytes);
 /// The device on which every write fails for want of room, /dev/full; empty where there is
 /// none, and the full-disk cases skip.
 std::filesystem::path full_device();
+/// A file that opens but fails every read, /proc/self/mem, whose address 0 no process maps;
+/// empty where there is none, and the cases skip.
+std::filesystem::path unreadable_file();
 
 /// Makes the file at p refuse every open for writing, root's too, while it still reads (the
 /// immutable attribute); false where that cannot be done, and the case skips.
@@ -111,6 +114,25 @@ int nonblocking_pipe(std::string_view bytes, int& write_end);
 
 /// A descriptor of sys_file.h that opens but fails every read; -1 when it cannot be made.
 int unreadable_descriptor(const std::filesystem::path& dir);
+
+/// The rows of a table of cases that cannot run here. Each row skipped is noted with its
+/// reason, and a test that ends with rows skipped shows as skipped, saying how many and why,
+/// rather than as passed.
+class skipped_rows {
+  public:
+    skipped_rows() = default;
+    skipped_rows(const skipped_rows&) = delete;
+    skipped_rows& operator=(const skipped_rows&) = delete;
+    ~skipped_rows();
+
+    /// Notes that the row named row does not run here, for the reason why.
+    void skip(std::string_view row, std::string_view why);
+
+  private:
+    void report() const;
+
+    std::vector<std::string> rows_;
+};
 
 /// Polls cond every few milliseconds for at most ten seconds; whether it came true.
 template <typename F> bool eventually(F cond) {
@@ -164,11 +186,14 @@ std::string todays_log_name();
 std::string log_name_from_today(int days);
 
 /// What a board's directory holds when it is made: the bytes of each control file, nullptr
-/// for none, and whether its log directory logs/ is there.
+/// for none, whether its log directory logs/ is there, and whether an earlier night's files
+/// are: the error list with earlier_entries, and in each bulletin a line of its own
+/// ("yesterday's time.asc"), so that a bulletin rebuilt, emptied or left as it was shows.
 struct board_layout {
     const char* config = "logs/";            // tarvick.cfg
     const char* date_now = "122494.log\r\n"; // date.now
     bool log_directory = true;
+    bool earlier_night = false;
 };
 /// A board before its first setup: its log directory, and no control file yet.
 inline constexpr board_layout before_setup = {nullptr, nullptr, true};

@@ -37,7 +37,8 @@ std::vector<std::string> view_lines(const std::filesystem::path& p, std::size_t 
     return lines;
 }
 
-// The same pieces handed out in bulk, with the NUL flag as it stood for each.
+// The same pieces handed out in bulk; a piece that holds a NUL must come flagged. How many
+// came flagged goes to nul_flagged, when given.
 std::vector<std::string> taken_lines(const std::filesystem::path& p, std::size_t limit,
                                      std::size_t* nul_flagged = nullptr) {
     text_reader in;
@@ -45,7 +46,8 @@ std::vector<std::string> taken_lines(const std::filesystem::path& p, std::size_t
     std::vector<std::string> lines;
     in.take_lines(limit, [&](std::string_view l, bool may_hold_nul) {
         lines.emplace_back(l);
-        EXPECT_EQ(may_hold_nul, in.may_hold_nul());
+        EXPECT_TRUE(may_hold_nul || l.find('\0') == std::string_view::npos)
+            << "piece " << lines.size() << " holds a NUL and comes unflagged";
         if (nul_flagged != nullptr && may_hold_nul) {
             ++*nul_flagged;
         }
