@@ -5,12 +5,14 @@
 // first night after a setup (the clock moved a day on through TZ). Each run that follows must
 // leave the board as one whole run of its night leaves it.
 
+#include "journal.h"
 #include "sys_file.h"
 
 #include "test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,6 +21,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <string>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -777,6 +780,434 @@ TEST(Night, FirstNightAfterTheSetup) {
                             "bx!y\n\x01r\x01hLine # 6\t\x01gError #2\n\x01"
                             "bb!z\n"),
                  board.read("error.asc"));
+}
+
+// What a run said: its exit status, its console and its standard error.
+struct said {
+    int status = -1;
+    std::string console;
+    std::string errors;
+};
+
+// Runs program with args in dir, its standard streams in files; status -1 when it did not end
+// of itself within a minute.
+said run_with(const fs::path& dir, const char* program, const std::vector<std::string>& args) {
+    test::scratch_dir io;
+    long pid =
+        test::start_program(dir, program, args, {.out = io / "console", .err = io / "errors"});
+    said r;
+    r.status = test::wait_program_within(pid, std::chrono::seconds(60));
+    r.console = test::read_file(io / "console");
+    r.errors = test::read_file(io / "errors");
+    return r;
+}
+
+// tarvick in dir under strace, tracing calls (its trace to trace_to) and tampering as extra
+// asks, before the program's name.
+said traced_run(const fs::path& dir, const std::string& trace_to, const std::string& calls,
+                const std::vector<std::string>& extra, const char* program = TARVICK_BIN) {
+    std::vector<std::string> args = strace_args(trace_to, calls, program);
+    args.insert(args.end() - 1, extra.begin(), extra.end());
+    return run_with(dir, strace_bin, args);
+}
+
+// A record of the night of logs/122494.log, done as far as some of its entries, which the
+// next run must take away before it does the night again.
+void lay_out_unfinished_night(const fs::path& dir) {
+    lay_out_board(dir, day_log, true);
+    night_record r;
+    std::string_view("122494.log").copy(r.log.data(), log_name_len);
+    r.errors_size = earlier_entries.size();
+    ASSERT_EQ(write_night_record((dir / "tarvick.jnl").c_str(), r), file_status::ok);
+    test::write_file(dir / "error.asc", earlier_entries + "\x01r\x01hLine # 4\t\x01gErr");
+}
+
+TEST(Night, CutBackThatFailsChangesNothing) {
+    // A night done again takes away what the unfinished run added before it adds its own; when
+    // that cut fails (a failing disk, an error list that takes appends only), the run must stop
+    // there, or the night's entries would stand in the list twice.
+    if (std::string why = why_no_strace(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    test::scratch_dir dir;
+    lay_out_unfinished_night(dir.path());
+    const std::string before = test::tree_snapshot(dir.path());
+    test::scratch_dir io;
+    said r = traced_run(dir.path(), (io / "trace").string(), "ftruncate",
+                        {"-e", "inject=ftruncate:error=EIO"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_BYTES(std::string("logs/ERROR! cutting error.asc back\a"), r.console);
+    EXPECT_BYTES(std::string("tarvick: night of 122494.log: error.asc cannot be cut back: "
+                             "Input/output error\n"
+                             "tarvick: the night of 122494.log is not done; the next run does it "
+                             "again\n"),
+                 r.errors);
+    EXPECT_BYTES(before, test::tree_snapshot(dir.path()));
+    EXPECT_EQ(test::run_in(dir.path(), TARVICK_BIN).status, 0);
+    expect_same_board(one_whole_run(day_log, true), dir.path());
+}
+
+TEST(Night, DateFileTheRunMayNotWriteTwice) {
+    // date.now is there but its user may not write it (mode 0444, another owner): the night's
+    // entries are in, but the next run must read that night again, so the record stays, and
+    // the run after it takes the entries away before it adds them again: twice, and each
+    // entry is in the list once.
+    if (geteuid() != 0 || access(setpriv_bin, X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv, to run as another user";
+    }
+    if (std::string_view(TEST_EMULATOR) != "") {
+        GTEST_SKIP() << "the emulator need not run as another user";
+    }
+    const std::string want = one_whole_run(day_log, true)["error.asc"];
+    test::scratch_dir top;
+    const fs::path board = lay_out_board_for_nobody(top.path());
+    fs::permissions(board, fs::perms::all);
+    fs::permissions(board / "date.now",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    test::scratch_dir io;
+    for (const char* night : {"first", "second"}) {
+        SCOPED_TRACE(night);
+        EXPECT_EQ(test::wait_program_within(start_as_nobody(board, top / "tarvick", io / night),
+                                            std::chrono::seconds(10)),
+                  1);
+        EXPECT_NE(test::read_file(io / night).find("ERROR! opening date.now\a"), std::string::npos)
+            << test::read_file(io / night) << test::read_file(io / (std::string(night) + ".err"));
+        EXPECT_TRUE(test::read_file(io / (std::string(night) + ".err"))
+                        .ends_with("tarvick: the night of 122494.log is not done; the next run "
+                                   "does it again\n"))
+            << test::read_file(io / (std::string(night) + ".err"));
+        EXPECT_BYTES(want, test::read_file(board / "error.asc"));
+        EXPECT_BYTES(std::string("122494.log\r\n"), test::read_file(board / "date.now"));
+    }
+}
+
+// One call of a trace: its name, its arguments as strace shows them and what it returned.
+struct call {
+    std::string name;
+    std::string args;
+    std::string result;
+};
+
+std::vector<call> calls_of(const fs::path& trace) {
+    std::vector<call> calls;
+    std::ifstream in(trace);
+    static const std::regex line(R"(^(\w+)\((.*)\) += (.*)$)");
+    for (std::string text; std::getline(in, text);) {
+        std::smatch m;
+        if (std::regex_match(text, m, line)) {
+            calls.push_back({m[1], m[2], m[3]});
+        }
+    }
+    return calls;
+}
+
+// The path that strace -y shows for the descriptor an argument list begins with.
+std::string fd_path(const std::string& args) {
+    const std::size_t open = args.find('<');
+    const std::size_t close = args.find(">", open);
+    return open == std::string::npos || close == std::string::npos
+               ? std::string()
+               : args.substr(open + 1, close - open - 1);
+}
+
+// The quoted names of an argument list, in order, taken from dir when they are relative.
+std::vector<std::string> names_in(const std::string& args, const fs::path& dir) {
+    std::vector<std::string> names;
+    static const std::regex quoted("\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(args.begin(), args.end(), quoted);
+         it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        names.push_back(name.starts_with("/") ? name : (dir / name).string());
+    }
+    return names;
+}
+
+bool is_flush(const call& c) {
+    return (c.name == "fsync" || c.name == "fdatasync") && c.result == "0";
+}
+
+// Whether every file that calls renamed over another had its data flushed before the rename,
+// no write after, and its directory was flushed after the rename, before the next rename or
+// removal; the failures said as test failures.
+void expect_renames_durable(const std::vector<call>& calls, const fs::path& dir) {
+    const std::string dir_path = fs::canonical(dir).string();
+    int renames = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (!calls[i].name.starts_with("rename")) {
+            continue;
+        }
+        ++renames;
+        const std::vector<std::string> names = names_in(calls[i].args, dir_path);
+        ASSERT_EQ(names.size(), 2U) << calls[i].args;
+        bool flushed = false;
+        for (std::size_t j = i; j-- > 0;) {
+            if (fd_path(calls[j].args) != names[0]) {
+                continue;
+            }
+            if (calls[j].name == "write") {
+                break;
+            }
+            if (is_flush(calls[j])) {
+                flushed = true;
+                break;
+            }
+        }
+        EXPECT_TRUE(flushed) << names[0] << " renamed over " << names[1]
+                             << " without its data flushed first";
+        bool directory = false;
+        for (std::size_t k = i + 1; k < calls.size(); ++k) {
+            if (calls[k].name.starts_with("rename") || calls[k].name.starts_with("unlink")) {
+                break;
+            }
+            directory = directory || (is_flush(calls[k]) && fd_path(calls[k].args) == dir_path);
+        }
+        EXPECT_TRUE(directory) << "the directory not flushed after " << names[0] << " became "
+                               << names[1];
+    }
+    EXPECT_GT(renames, 0) << "no file was replaced whole";
+}
+
+TEST(Night, WhatMakesANightDurableComesInOrder) {
+    // A power cut is the crash a small board sees most. From a trace of a night on a board of
+    // no bulletins and no error list yet, and of a setup: each file replaced whole has its data
+    // flushed before its rename and the directory flushed after; and before the record goes,
+    // every file the night wrote is flushed, and so is the directory after the files it
+    // created, then again after the record's removal.
+    if (std::string why = why_no_strace(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string calls = "openat,write,close,?rename,?renameat,?renameat2,fsync,fdatasync,"
+                              "?unlink,?unlinkat";
+    test::scratch_dir dir;
+    test::board board(dir.path());
+    board.write_log(day_log);
+    const std::string dir_path = fs::canonical(dir.path()).string();
+    test::scratch_dir io;
+    ASSERT_EQ(traced_run(dir.path(), (io / "night").string(), calls, {"-y"}).status, 0);
+    const std::vector<call> night = calls_of(io / "night");
+    expect_renames_durable(night, dir.path());
+
+    std::size_t removal = night.size();
+    for (std::size_t i = 0; i < night.size(); ++i) {
+        if (night[i].name.starts_with("unlink") &&
+            names_in(night[i].args, dir_path).back() == dir_path + "/tarvick.jnl") {
+            removal = i;
+        }
+    }
+    ASSERT_LT(removal, night.size()) << "the record was never removed";
+    // Every file the night wrote to, but the second file of a replacement, flushed after its
+    // last write and before the record goes; the directory flushed after the last creation.
+    std::map<std::string, bool> flushed;
+    std::size_t last_creation = 0;
+    for (std::size_t i = 0; i < removal; ++i) {
+        const std::string path = fd_path(night[i].args);
+        if (night[i].name == "write" && path.starts_with(dir_path + "/")) {
+            flushed[path] = false;
+        } else if (is_flush(night[i])) {
+            flushed[path] = true;
+        } else if (night[i].name == "openat" &&
+                   night[i].args.find("O_CREAT") != std::string::npos &&
+                   night[i].result.starts_with("-") == false) {
+            last_creation = i;
+        }
+    }
+    for (const char* name : test::night_files) {
+        const std::string path = dir_path + "/" + name;
+        EXPECT_TRUE(flushed.contains(path)) << name << " was never written";
+        EXPECT_TRUE(flushed[path]) << name << " not flushed before the record was removed";
+    }
+    bool directory_before = false;
+    for (std::size_t i = last_creation; i < removal; ++i) {
+        directory_before =
+            directory_before || (is_flush(night[i]) && fd_path(night[i].args) == dir_path);
+    }
+    EXPECT_TRUE(directory_before) << "the directory not flushed after the files the night created";
+    bool directory_after = false;
+    for (std::size_t i = removal + 1; i < night.size(); ++i) {
+        directory_after =
+            directory_after || (is_flush(night[i]) && fd_path(night[i].args) == dir_path);
+    }
+    EXPECT_TRUE(directory_after) << "the directory not flushed after the record's removal";
+
+    // The setup replaces both of its files whole.
+    test::scratch_dir setup;
+    test::board earlier(setup.path(), test::earlier_setup);
+    test::write_file(io / "answer", "logs/\n");
+    std::vector<std::string> args = strace_args((io / "setup").string(), calls, KESTRIN_BIN);
+    args.insert(args.end() - 1, "-y");
+    ASSERT_EQ(test::wait_program(
+                  test::start_program(setup.path(), strace_bin, args, {.in = io / "answer"})),
+              0);
+    expect_renames_durable(calls_of(io / "setup"), setup.path());
+}
+
+TEST(Night, FileSizeLimitFailsLikeAFullDisk) {
+    // A run past the file size limit of its process (ulimit -f) meets a write that fails, as
+    // on a full disk: it says so and stops, its record kept, instead of being ended without a
+    // word by the system's signal, and the next run, without the limit, does the night whole.
+    const std::string log = day_of_errors(40);
+    test::scratch_dir dir;
+    lay_out_board(dir.path(), log, true);
+    const std::string run = std::string("ulimit -f 2 && exec ") + TARVICK_BIN;
+    said r = run_with(dir.path(), "/bin/sh", {"-c", run});
+    EXPECT_EQ(r.status, 1) << "ended by a signal, or not failed: " << r.errors;
+    EXPECT_NE(r.console.find("ERROR! writing error.asc\a"), std::string::npos) << r.console;
+    EXPECT_NE(r.errors.find("error.asc cannot be written: File too large\n"), std::string::npos)
+        << r.errors;
+    EXPECT_EQ(test::run_in(dir.path(), TARVICK_BIN).status, 0);
+    expect_same_board(one_whole_run(log, true), dir.path());
+}
+
+TEST(Night, PipeWithAReaderInABulletinsPlace) {
+    // A named pipe that something reads, in a bulletin's place: an open for writing of it
+    // would succeed, and the bulletin would go to whoever reads. The run refuses it as it
+    // refuses any file that is no file.
+    test::scratch_dir dir;
+    lay_out_board(dir.path(), day_log, true);
+    fs::remove(dir / "newuser.asc");
+    ASSERT_TRUE(test::make_fifo(dir / "newuser.asc"));
+    const int reader = open((dir / "newuser.asc").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    said r = run_with(dir.path(), TARVICK_BIN, {});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.console.find("ERROR! Opening newuser.asc\a"), std::string::npos) << r.console;
+    std::array<char, 64> taken{};
+    EXPECT_LE(read(reader, taken.data(), taken.size()), 0) << "the pipe's reader got a bulletin";
+    close(reader);
+}
+
+TEST(Night, LastWriteOfABulletinFails) {
+    // The first write of connect.asc goes well and its last one (the final section) fails:
+    // the bulletin is not whole, and the run must say so, in its status too.
+    if (std::string why = why_no_strace(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    test::scratch_dir counted;
+    lay_out_board(counted.path(), day_log, true);
+    test::scratch_dir io;
+    ASSERT_EQ(
+        traced_run(counted.path(), (io / "count").string(), "write", {"-P", "connect.asc"}).status,
+        0);
+    const std::size_t writes = calls_of(io / "count").size();
+    ASSERT_GE(writes, 2U);
+    test::scratch_dir dir;
+    lay_out_board(dir.path(), day_log, true);
+    said r = traced_run(
+        dir.path(), (io / "trace").string(), "write",
+        {"-P", "connect.asc", "-e", "inject=write:error=ENOSPC:when=" + std::to_string(writes)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.console.find("ERROR! writing connect.asc\a"), std::string::npos) << r.console;
+    EXPECT_NE(r.errors.find("connect.asc cannot be written: No space left on device\n"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_NE(test::read_file(dir / "tarvick.jnl").find("\r\nbulletins\r\n"), std::string::npos);
+}
+
+TEST(Night, ReportIntoTheBoardWhileANightRuns) {
+    // A web page written into the board's own directory while a night runs there: the report
+    // replaces its page under a second name of the page's own, never under the night's, so
+    // that the night's replacements go on as if the report were not there.
+    if (std::string why = why_no_strace(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::map<std::string, std::string> whole = one_whole_run(day_log, true);
+    test::scratch_dir dir;
+    lay_out_board(dir.path(), day_log, true);
+    fs::remove(dir / "logs/122494.log");
+    ASSERT_TRUE(test::make_fifo(dir / "logs/122494.log"));
+    test::scratch_dir io;
+    long night = test::start_program(dir.path(), TARVICK_BIN, {}, {.out = io / "console"});
+    ASSERT_GT(night, 0);
+    const int fd = test::open_fifo_writer(dir / "logs/122494.log");
+    ASSERT_GE(fd, 0);
+    const std::vector<std::string> args = {"--html", "--logs", "logs", "--to",     "1994-12-24",
+                                           "--days", "1",      "-o",   "page.html"};
+    std::vector<std::string> traced = strace_args((io / "trace").string(),
+                                                  "openat,?rename,?renameat,?renameat2,?unlink,"
+                                                  "?unlinkat",
+                                                  REPORT_BIN);
+    traced.insert(traced.end(), args.begin(), args.end());
+    said page = run_with(dir.path(), strace_bin, traced);
+    EXPECT_TRUE(write_all(fd, day_log.data(), day_log.size()));
+    sys_close(fd);
+    EXPECT_EQ(test::wait_program_within(night, std::chrono::seconds(10)), 0);
+    EXPECT_TRUE(fs::exists(dir / "page.html")) << page.errors;
+    const std::string trace = test::read_file(io / "trace");
+    EXPECT_EQ(trace.find("tarvick.tmp"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("tarvick.tm~"), std::string::npos) << trace;
+    std::map<std::string, std::string> files = files_of(dir.path());
+    files.erase("page.html");
+    files["logs/122494.log"] = day_log; // the pipe, which delivered the log
+    EXPECT_EQ(listing(whole), listing(files));
+    for (const auto& [name, bytes] : whole) {
+        EXPECT_BYTES(bytes, files[name]) << name;
+    }
+}
+
+TEST(Night, UnreadableLogJoinedWithoutASeparator) {
+    // A log directory typed without its separator, "logs", where both logs122494.log and
+    // logs/122494.log stand: the one joined as the text stands is the night's, though it may
+    // not be read now, and the night stops rather than read another; the dry run says the same.
+    if (geteuid() != 0 || access(setpriv_bin, X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv, to run as another user";
+    }
+    if (std::string_view(TEST_EMULATOR) != "") {
+        GTEST_SKIP() << "the emulator need not run as another user";
+    }
+    test::scratch_dir top;
+    const fs::path board = lay_out_board_for_nobody(top.path());
+    test::write_file(board / "tarvick.cfg", "logs");
+    test::write_file(board / "logs122494.log", day_log);
+    fs::permissions(board / "logs122494.log", fs::perms::none);
+    const std::string before = test::tree_snapshot(board);
+    test::scratch_dir io;
+    EXPECT_EQ(test::wait_program_within(start_as_nobody(board, top / "tarvick", io / "run"),
+                                        std::chrono::seconds(10)),
+              1);
+    EXPECT_NE(test::read_file(io / "run.err")
+                  .find("tarvick: night of 122494.log: logs122494.log cannot be opened: "
+                        "Permission denied\n"),
+              std::string::npos)
+        << test::read_file(io / "run.err");
+    EXPECT_BYTES(before, test::tree_snapshot(board));
+    EXPECT_EQ(test::wait_program_within(
+                  start_as_nobody(board, top / "tarvick", io / "check", {"--check"}),
+                  std::chrono::seconds(10)),
+              1);
+    for (const char* line :
+         {"                \"logs122494.log\" exists\n", "Daily log:      \"logs122494.log\"\n",
+          "Daily log:      cannot be opened: Permission denied\n"}) {
+        EXPECT_NE(test::read_file(io / "check").find(line), std::string::npos)
+            << test::read_file(io / "check");
+    }
+}
+
+TEST(Night, ErrorListAppearsInAnotherCaseDuringTheScan) {
+    // A DOS board writes its ERROR.ASC while the night runs, where none stood when it began:
+    // the night's entries go to that list, as DOS finds its name, and no lower-case twin of
+    // it is made.
+    test::scratch_dir dir;
+    lay_out_board(dir.path(), day_log, true);
+    fs::remove(dir / "error.asc");
+    fs::remove(dir / "logs/122494.log");
+    ASSERT_TRUE(test::make_fifo(dir / "logs/122494.log"));
+    const std::size_t error_line = day_log.find("x!y");
+    const std::vector<std::string> pieces = {day_log.substr(0, error_line), "zz\r\n",
+                                             day_log.substr(error_line)};
+    test::scratch_dir io;
+    long pid = test::start_program(dir.path(), TARVICK_BIN, {}, {.out = io / "console"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(test::write_when_drained(dir / "logs/122494.log", pieces, [&](std::size_t i) {
+        if (i == 2) {
+            test::write_file(dir / "ERROR.ASC", earlier_entries);
+        }
+    }));
+    EXPECT_EQ(test::wait_program_within(pid, std::chrono::seconds(10)), 0);
+    EXPECT_FALSE(fs::exists(dir / "error.asc"));
+    const std::string list = test::read_file(dir / "ERROR.ASC");
+    EXPECT_TRUE(list.starts_with(earlier_entries)) << list;
+    EXPECT_NE(list.find("bx!y\r\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("bb!z\r\n"), std::string::npos) << list;
 }
 
 } // namespace

@@ -467,6 +467,19 @@ std::string log_name_of(day_number day) {
 
 // Without --to the period ends with the last complete day: yesterday, or the newest log before
 // it. Today's log is shown only when --to asks for it, and marked as not complete.
+TEST(Report, EmptyConfigReadsTheBoardsOwnDirectory) {
+    // An empty tarvick.cfg puts the logs in the board's own directory, for the night and for
+    // the report alike: the report reads the log there, not one under the root.
+    test::board board({.config = "", .date_now = nullptr, .log_directory = false});
+    board.write("122494.log", test::day_log);
+    const test::run_result r =
+        board.run(REPORT_BIN, {"--csv", "--to", "1994-12-24", "--days", "1"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.errors, "");
+    const std::string row = r.output.substr(r.output.find('\n') + 1);
+    EXPECT_TRUE(row.starts_with("1994-12-24,read,1,")) << r.output;
+}
+
 TEST(Report, DefaultPeriodEndsWithTheLastCompleteDay) {
     const struct {
         const char* what;
