@@ -91,6 +91,21 @@ std::filesystem::path dos_reference(const std::string& path) {
     return path.ends_with('/') ? at / "" : at;
 }
 
+// Whether p is there as the system's open finds it: every directory on its way a directory.
+// A path that goes on past a file (ends in a separator after it, or names something under it)
+// finds nothing, which some std::filesystem of Windows says otherwise.
+bool there_as_opened(const std::filesystem::path& p) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::path up = p.parent_path(); !up.empty() && up != up.parent_path();
+         up = up.parent_path()) {
+        if (fs::exists(up, ec) && !fs::is_directory(up, ec)) {
+            return false;
+        }
+    }
+    return fs::exists(p, ec);
+}
+
 template <std::size_t N> bool terminated(const std::array<char, N>& buf) {
     return std::memchr(buf.data(), '\0', N) != nullptr;
 }
@@ -132,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stays_inside(joined)) {
         namespace fs = std::filesystem;
         std::error_code ec;
-        if (!ends_in_separator(dir) && !fs::exists(dos_reference(joined), ec) &&
+        if (!ends_in_separator(dir) && !there_as_opened(dos_reference(joined)) &&
             fs::is_directory(dos_reference(dir), ec)) {
             joined = dir + path_separator() + name;
         }
@@ -143,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(std::string_view(logfile.data()) == joined,
                     "the joined path is the directory text followed by the name");
         fs::path found = dos_reference(joined);
-        bool regular = fs::exists(found, ec) && !fs::is_directory(found, ec);
+        bool regular = there_as_opened(found) && !fs::is_directory(found, ec);
         fuzz::check(opened == regular, "the daily log opens when it is a file");
     }
     return 0;
