@@ -146,10 +146,12 @@ bool remove_night_record(const char* path) {
     return sys_remove(path);
 }
 
+// The error list is looked at anew each time: an earlier night of the same run may have
+// created it since the run found the board's files.
 std::uint64_t error_list_size(const found_name& at) {
-    return at.exists ? file_size(at.name.data()).value_or(0) : 0;
+    return file_size(at.name.data()).value_or(0);
 }
 
 bool cut_error_list(const found_name& at, std::uint64_t size) {
-    return !at.exists || sys_cut(at.name.data(), size);
+    return sys_cut(at.name.data(), size);
 }

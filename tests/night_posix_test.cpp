@@ -289,9 +289,11 @@ TEST(Night, RunKilledAtEveryCallThenTheNextNight) {
 TEST(Night, CatchUpKilledAtEveryRenameFlushAndRemoval) {
     // A run of three nights killed as it replaces, flushes or removes a file (the moments a
     // night's record and date.now change hands), then run again: the board of one whole
-    // run of the three nights, every day's entries once.
+    // run of the three nights, every day's entries once. The board has no error list yet, so
+    // that the first night makes it and a later night's record must know its size.
     auto lay_out = [](const fs::path& dir) {
         lay_out_board(dir, day_log, true);
+        fs::remove(dir / "error.asc");
         fs::remove(dir / "logs/122494.log");
         test::write_file(dir / "logs" / test::log_name_from_today(-3), day_log);
         test::write_file(dir / "logs" / test::log_name_from_today(-2), second_log);
