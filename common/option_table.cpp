@@ -14,14 +14,8 @@ bool names(std::string_view spelt, std::string_view spelling, option_value value
 
 } // namespace
 
-argument_kind kind_of_argument(std::string_view spelt, bool takes_operands) {
-    if (!takes_operands) {
-        return spelt.starts_with('-') ? argument_kind::option : argument_kind::unknown_argument;
-    }
-    if (spelt == "--") {
-        return argument_kind::end_of_options;
-    }
-    return spelt.starts_with('-') && spelt != "-" ? argument_kind::option : argument_kind::operand;
+bool is_operand(std::string_view spelt) {
+    return spelt == "-" || !spelt.starts_with('-');
 }
 
 std::string_view spelling_named(std::string_view spelt, std::string_view name,

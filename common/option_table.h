@@ -32,11 +32,10 @@ struct option_fault {
     std::string_view word;
 };
 
-/// What an argument spelt as option_spelling spells it is to a program that takes operands or
-/// not: with them, "-" is an operand and "--" ends the options; without, both are options that
-/// no table has, and any word that is no option is an argument the program does not take.
-enum class argument_kind { option, operand, end_of_options, unknown_argument };
-argument_kind kind_of_argument(std::string_view spelt, bool takes_operands);
+/// Whether an argument spelt as option_spelling spells it is an operand to a program that
+/// takes them: a word that is no option, or "-" (standard input). To one that takes none, "-"
+/// and "--" are options that no table has, and any other word is an argument too many.
+bool is_operand(std::string_view spelt);
 
 /// Which spelling of an option spelt names, alone or, where the option takes a value, followed
 /// by '=' and the value; empty when it names neither.
@@ -50,25 +49,24 @@ bool option_value_at(int argc, char** argv, int& i, std::string_view spelt,
                      std::string_view spelling, std::string_view& value);
 
 /// Reads every argument in turn: sets each option of options that one names, in the order
-/// given, and hands each operand to operand (a program without operands gives none); stops at
-/// the first fault, and gives it.
+/// given, and hands each operand to operand (a program without operands gives none), every
+/// argument after "--" too; stops at the first fault, and gives it.
 template <typename Command>
 option_fault read_options(int argc, char** argv, std::span<const command_option<Command>> options,
                           Command& cmd, void (*operand)(Command& cmd, const char* arg) = nullptr) {
     for (int i = 1; i < argc; ++i) {
         const std::string spelt = option_spelling(argv[i]);
-        switch (kind_of_argument(spelt, operand != nullptr)) {
-        case argument_kind::option:
-            break;
-        case argument_kind::operand:
+        if (operand != nullptr && is_operand(spelt)) {
             operand(cmd, argv[i]);
             continue;
-        case argument_kind::end_of_options:
+        }
+        if (operand != nullptr && spelt == "--") {
             while (++i < argc) {
                 operand(cmd, argv[i]);
             }
             return {};
-        case argument_kind::unknown_argument:
+        }
+        if (!spelt.starts_with('-')) {
             return {option_fault::unknown_argument, argv[i]};
         }
         const command_option<Command>* found = nullptr;

@@ -176,6 +176,7 @@ std::string read_test_options(const std::vector<std::string>& args, bool operand
     std::vector<std::string> words = {"test"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size());
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
