@@ -132,6 +132,7 @@ TEST(WindowsCommandLine, TableReadsSlashForms) {
     EXPECT_EQ(test::read_test_options({"/f", "a", "/x.asc"}, true),
               "flag, file a, unknown option /x.asc");
     EXPECT_EQ(test::read_test_options({"a", "--", "/f"}, true), "file a, file /f");
+    EXPECT_EQ(test::read_test_options({"/-", "a"}, true), "unknown option /-");
 }
 
 struct wildcard_case {
