@@ -3,9 +3,11 @@
 
 #include "command_line.h"
 #include "dos_path.h"
+#include "option_table.h"
 #include "render.h"
 #include "screen.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,66 +54,65 @@ struct command {
     std::vector<file_argument> files;
     bool help = false;
     bool version = false;
+    bool html = false;
+    bool plain = false;
 };
 
-bool usage_error(const char* what, const char* arg) {
-    (void)std::fprintf(stderr, "ascview: %s%s\n%.*s", what, arg,
+bool usage_error(const std::string& what) {
+    (void)std::fprintf(stderr, "ascview: %s\n%.*s", what.c_str(),
                        static_cast<int>(usage_text.size()), usage_text.data());
     return false;
 }
 
-void add_files(const char* arg, std::vector<file_argument>& files) {
+void add_files(command& cmd, const char* arg) {
     std::vector<std::string> names = file_argument_names(arg);
     if (names.empty()) {
-        files.push_back({arg, false});
+        cmd.files.push_back({arg, false});
     }
     for (std::string& name : names) {
-        files.push_back({std::move(name)});
+        cmd.files.push_back({std::move(name)});
     }
 }
 
+// What a switch of the table sets.
+template <bool command::*flag> bool set_flag(command& cmd, std::string_view /*value*/) {
+    cmd.*flag = true;
+    return true;
+}
+
+constexpr std::array<command_option<command>, 5> options = {{
+    {"--help", "", option_value::none, set_flag<&command::help>},
+    {"--version", "", option_value::none, set_flag<&command::version>},
+    {"--html", "", option_value::none, set_flag<&command::html>},
+    {"--plain", "", option_value::none, set_flag<&command::plain>},
+    {"--board", "", option_value::needed,
+     [](command& cmd, std::string_view value) {
+         cmd.options.board = value;
+         return true;
+     }},
+}};
+
 bool parse_command(int argc, char** argv, command& cmd) {
-    bool html = false;
-    bool plain = false;
-    bool options_done = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string spelt = option_spelling(argv[i]);
-        const std::string_view arg = spelt;
-        if (options_done || arg == "-" || !arg.starts_with("-")) {
-            add_files(argv[i], cmd.files);
-        } else if (arg == "--help") {
-            cmd.help = true;
-        } else if (arg == "--") {
-            options_done = true;
-        } else if (arg == "--board") {
-            if (i + 1 == argc) {
-                return usage_error("--board needs a name", "");
-            }
-            cmd.options.board = argv[++i];
-        } else if (arg.starts_with("--board=")) {
-            cmd.options.board = value_after_equals(argv[i]);
-        } else if (arg == "--html") {
-            html = true;
-        } else if (arg == "--plain") {
-            plain = true;
-        } else if (arg == "--version") {
-            cmd.version = true;
-        } else {
-            return usage_error("unknown option ", argv[i]);
-        }
+    // Every word that is no option is a file, and the table refuses no value.
+    const option_fault fault = read_options<command>(argc, argv, options, cmd, add_files);
+    if (fault.what == option_fault::missing_value) {
+        return usage_error(std::string(fault.word) + " needs a name");
+    }
+    if (fault.what == option_fault::unknown_option) {
+        return usage_error("unknown option " + std::string(fault.word));
     }
     if (cmd.help || cmd.version) {
         return true;
     }
-    if (html && plain) {
-        return usage_error("--html and --plain exclude each other", "");
+    if (cmd.html && cmd.plain) {
+        return usage_error("--html and --plain exclude each other");
     }
     if (cmd.files.empty()) {
-        return usage_error("no file given", "");
+        return usage_error("no file given");
     }
-    cmd.options.format = html    ? output_format::html
-                         : plain ? output_format::plain
-                                 : output_format::ansi;
+    cmd.options.format = cmd.html    ? output_format::html
+                         : cmd.plain ? output_format::plain
+                                     : output_format::ansi;
     return true;
 }
 

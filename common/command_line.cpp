@@ -30,11 +30,6 @@ std::string option_spelling(std::string_view arg) {
     return slash_option_spelling(arg);
 }
 
-std::string_view value_after_equals(const char* arg) {
-    std::string_view text = arg;
-    return text.substr(text.find('=') + 1);
-}
-
 int refuse_command_line(std::string_view help) {
     console err(2);
     err.print(help.substr(0, help.find('\n') + 1));

@@ -25,18 +25,15 @@ int refuse_command_line(std::string_view help);
 
 /// arg as the programs match it: arg itself, an option when it begins with '-', except that
 /// "-h" is "--help". On Windows an argument that begins with '/' is an option too, spelt here
-/// as its "--" form: "/?" and "/h" are "--help", and "/word" is "--word" with the word in lower
-/// case and whatever follows a '=' in it as typed; '/' alone is an option that none has.
+/// as its '-' form: "/?" and "/h" are "--help", "/word" is "--word" and "/x" of one letter
+/// "-x", the name in lower case and whatever follows a '=' in it as typed; '/' alone is an
+/// option that none has.
 std::string option_spelling(std::string_view arg);
 
 /// The platform's part of option_spelling: on Windows an argument that begins with '/' spelt
-/// as its "--" form, as option_spelling says; every other argument, and on POSIX every one,
+/// as its '-' form, as option_spelling says; every other argument, and on POSIX every one,
 /// as it is.
 std::string slash_option_spelling(std::string_view arg);
-
-/// The value of an option given as "--name=value" (or on Windows "/name=value"): what follows
-/// the first '=' of arg, as typed.
-std::string_view value_after_equals(const char* arg);
 
 /// For "--help" or "--version", prints help or version on the console, opening nothing else,
 /// and gives the exit status (1 when the console cannot take it); nothing for any other word.

@@ -89,8 +89,11 @@ std::string slash_option_spelling(std::string_view arg) {
     if (arg.size() == 1) {
         return "-/"; // an option, and one that no program has
     }
-    std::string spelt = "--";
+    // A name of one letter is a short option, as "-o" is: "/o report.html". Any other name,
+    // "/-" too, is a long one.
     const std::size_t name_end = std::min(arg.find('='), arg.size());
+    const char first = ascii_lower(arg[1]);
+    std::string spelt = name_end == 2 && first >= 'a' && first <= 'z' ? "-" : "--";
     for (std::size_t i = 1; i < name_end; ++i) {
         spelt += ascii_lower(arg[i]);
     }

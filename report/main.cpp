@@ -11,6 +11,7 @@
 #include "file_probe.h"
 #include "formats.h"
 #include "history.h"
+#include "option_table.h"
 #include "output.h"
 #include "replace_file.h"
 
@@ -76,20 +77,6 @@ constexpr long long most_days = 3660000;
 
 enum class format { text, csv, html, json, hours };
 
-// The options that choose the form, each with its form. cppcheck does not follow them through
-// the search of form_options, so it takes form for unused.
-struct form_option {
-    std::string_view name;
-    format form; // cppcheck-suppress unusedStructMember
-};
-constexpr std::array<form_option, 5> form_options = {{
-    {"--text", format::text},
-    {"--csv", format::csv},
-    {"--html", format::html},
-    {"--json", format::json},
-    {"--hours", format::hours},
-}};
-
 struct command {
     format form = format::text;
     int forms_given = 0;
@@ -109,23 +96,18 @@ bool usage_error(const std::string& what) {
     return false;
 }
 
-// The value of an option that takes one, arg as spelt: the next argument, or the text after '='.
-bool option_value(int argc, char** argv, int& i, std::string_view arg, std::string_view name,
-                  std::string_view& value) {
-    if (arg == name) {
-        if (i + 1 == argc) {
-            return usage_error(std::string(name) + " needs a value");
-        }
-        value = argv[++i];
-        return true;
-    }
-    value = value_after_equals(argv[i]);
+template <format form> bool set_form(command& cmd, std::string_view /*value*/) {
+    cmd.form = form;
+    ++cmd.forms_given;
     return true;
 }
 
-bool takes_value(std::string_view arg, std::string_view name) {
-    return arg == name ||
-           (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+bool set_output(command& cmd, std::string_view value) {
+    if (value.empty()) {
+        return usage_error("--output needs a file name");
+    }
+    cmd.output = value;
+    return true;
 }
 
 bool parse_date(std::string_view name, std::string_view text, std::optional<day_number>& day) {
@@ -134,69 +116,70 @@ bool parse_date(std::string_view name, std::string_view text, std::optional<day_
            usage_error(std::string(name) + " needs a date YYYY-MM-DD, not " + std::string(text));
 }
 
+bool set_days(command& cmd, std::string_view value) {
+    long long n = 0;
+    auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (r.ec != std::errc() || r.ptr != value.data() + value.size() || n < 1 || n > most_days) {
+        return usage_error("--days needs a number of days from 1 to " + std::to_string(most_days) +
+                           ", not " + std::string(value));
+    }
+    cmd.days = n;
+    return true;
+}
+
+using option = command_option<command>;
+constexpr std::array<option, 14> options = {{
+    {"--help", "", option_value::none,
+     [](command& cmd, std::string_view) {
+         cmd.answer = "--help";
+         return true;
+     }},
+    {"--version", "", option_value::none,
+     [](command& cmd, std::string_view) {
+         cmd.answer = "--version";
+         return true;
+     }},
+    {"--text", "", option_value::none, set_form<format::text>},
+    {"--csv", "", option_value::none, set_form<format::csv>},
+    {"--html", "", option_value::none, set_form<format::html>},
+    {"--json", "", option_value::none, set_form<format::json>},
+    {"--hours", "", option_value::none, set_form<format::hours>},
+    {"--names", "", option_value::none,
+     [](command& cmd, std::string_view) {
+         cmd.names = true;
+         return true;
+     }},
+    {"--output", "-o", option_value::needed, set_output},
+    {"--board", "", option_value::needed,
+     [](command& cmd, std::string_view value) {
+         cmd.board = value;
+         return true;
+     }},
+    {"--logs", "", option_value::needed,
+     [](command& cmd, std::string_view value) {
+         cmd.logs = std::string(value);
+         return true;
+     }},
+    {"--from", "", option_value::needed,
+     [](command& cmd, std::string_view value) { return parse_date("--from", value, cmd.from); }},
+    {"--to", "", option_value::needed,
+     [](command& cmd, std::string_view value) { return parse_date("--to", value, cmd.to); }},
+    {"--days", "", option_value::needed, set_days},
+}};
+
 bool parse_command(int argc, char** argv, command& cmd) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string spelt = option_spelling(argv[i]);
-        std::string_view arg = spelt;
-        // On Windows /o is -o, which has a single dash.
-        if (argv[i][0] == '/' && takes_value(arg, "--o")) {
-            arg.remove_prefix(1);
-        }
-        std::string_view value;
-        if (arg == "--help" || arg == "--version") {
-            cmd.answer = arg == "--version" ? std::string_view("--version") : "--help";
-        } else if (auto form = std::find_if(form_options.begin(), form_options.end(),
-                                            [&](const form_option& f) { return f.name == arg; });
-                   form != form_options.end()) {
-            cmd.form = form->form;
-            ++cmd.forms_given;
-        } else if (arg == "--names") {
-            cmd.names = true;
-        } else if (takes_value(arg, "-o") || takes_value(arg, "--output")) {
-            const std::string_view name = takes_value(arg, "-o") ? "-o" : "--output";
-            if (!option_value(argc, argv, i, arg, name, value)) {
-                return false;
-            }
-            if (value.empty()) {
-                return usage_error("--output needs a file name");
-            }
-            cmd.output = value;
-        } else if (takes_value(arg, "--board")) {
-            if (!option_value(argc, argv, i, arg, "--board", cmd.board)) {
-                return false;
-            }
-        } else if (takes_value(arg, "--logs")) {
-            if (!option_value(argc, argv, i, arg, "--logs", value)) {
-                return false;
-            }
-            cmd.logs = std::string(value);
-        } else if (takes_value(arg, "--from")) {
-            if (!option_value(argc, argv, i, arg, "--from", value) ||
-                !parse_date("--from", value, cmd.from)) {
-                return false;
-            }
-        } else if (takes_value(arg, "--to")) {
-            if (!option_value(argc, argv, i, arg, "--to", value) ||
-                !parse_date("--to", value, cmd.to)) {
-                return false;
-            }
-        } else if (takes_value(arg, "--days")) {
-            if (!option_value(argc, argv, i, arg, "--days", value)) {
-                return false;
-            }
-            long long n = 0;
-            auto r = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (r.ec != std::errc() || r.ptr != value.data() + value.size() || n < 1 ||
-                n > most_days) {
-                return usage_error("--days needs a number of days from 1 to " +
-                                   std::to_string(most_days) + ", not " + std::string(value));
-            }
-            cmd.days = n;
-        } else {
-            return usage_error(
-                std::string(arg.starts_with("-") ? "unknown option " : "unknown argument ") +
-                argv[i]);
-        }
+    const option_fault fault = read_options<command>(argc, argv, options, cmd);
+    switch (fault.what) {
+    case option_fault::none:
+        break;
+    case option_fault::unknown_option:
+        return usage_error("unknown option " + std::string(fault.word));
+    case option_fault::unknown_argument:
+        return usage_error("unknown argument " + std::string(fault.word));
+    case option_fault::missing_value:
+        return usage_error(std::string(fault.word) + " needs a value");
+    case option_fault::refused_value:
+        return false;
     }
     if (!cmd.answer.empty()) {
         return true;

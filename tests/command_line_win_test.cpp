@@ -96,6 +96,45 @@ TEST(WindowsCommandLine, SlashBeginsAnOption) {
     }
 }
 
+// The parser of tarvick-report and ascview takes the same forms, from option_spelling, against
+// the tests' own table (test::read_test_options): a name of one letter is the short option.
+TEST(WindowsCommandLine, TableReadsSlashForms) {
+    const struct {
+        std::vector<std::string> args;
+        const char* read;
+    } cases[] = {
+        {{"/flag"}, "flag"},
+        {{"/FLAG"}, "flag"},
+        {{"/F"}, "flag"},
+        {{"/days", "10"}, "days=10"},
+        {{"/DAYS", "10"}, "days=10"},
+        {{"/days=10"}, "days=10"},
+        {{"/d", "10"}, "days=10"},
+        {{"/D=10"}, "days=10"},
+        {{"/Name=Jo DOE"}, "name=Jo DOE"},
+        {{"/?"}, "help"},
+        {{"/h"}, "help"},
+        {{"/H"}, "help"},
+        {{"/Help"}, "help"},
+        {{"/days"}, "missing value --days"},
+        {{"/D"}, "missing value -d"},
+        {{"/f=x"}, "unknown option /f=x"},
+        {{"/fl"}, "unknown option /fl"},
+        {{"/x", "/f"}, "unknown option /x"},
+        {{"/"}, "unknown option /"},
+        {{"--FLAG"}, "unknown option --FLAG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(test::read_test_options(c.args), c.read);
+    }
+    // A word of a program that takes operands is an option all the same, up to "--".
+    EXPECT_EQ(test::read_test_options({"/f", "a", "/x.asc"}, true),
+              "flag, file a, unknown option /x.asc");
+    EXPECT_EQ(test::read_test_options({"a", "--", "/f"}, true), "file a, file /f");
+    EXPECT_EQ(test::read_test_options({"/-", "a"}, true), "unknown option /-");
+}
+
 struct wildcard_case {
     const char* name;
     std::vector<std::string> args;

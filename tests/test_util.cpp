@@ -3,6 +3,7 @@
 #include "calendar.h"
 #include "clock.h"
 #include "control.h"
+#include "option_table.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -140,6 +141,76 @@ std::string first_difference(std::string_view expected, std::string_view actual)
     m << "first difference at byte " << at << " (expected " << expected.size() << " bytes, actual "
       << actual.size() << ")\n  expected:" << dump(expected) << "\n  actual:  " << dump(actual);
     return m.str();
+}
+
+namespace {
+
+// What the table of read_test_options has read so far.
+struct test_command {
+    std::string read;
+};
+
+void note(test_command& cmd, std::string_view what) {
+    cmd.read += cmd.read.empty() ? "" : ", ";
+    cmd.read += what;
+}
+
+bool note_help(test_command& cmd, std::string_view /*value*/) {
+    note(cmd, "help");
+    return true;
+}
+
+bool note_flag(test_command& cmd, std::string_view /*value*/) {
+    note(cmd, "flag");
+    return true;
+}
+
+bool note_days(test_command& cmd, std::string_view value) {
+    note(cmd, "days=" + std::string(value));
+    return true;
+}
+
+bool note_name(test_command& cmd, std::string_view value) {
+    if (value == "bad") {
+        return false;
+    }
+    note(cmd, "name=" + std::string(value));
+    return true;
+}
+
+void note_file(test_command& cmd, const char* arg) {
+    note(cmd, "file " + std::string(arg));
+}
+
+constexpr std::array<command_option<test_command>, 4> test_options = {{
+    {"--help", "", option_value::none, note_help},
+    {"--flag", "-f", option_value::none, note_flag},
+    {"--days", "-d", option_value::needed, note_days},
+    {"--name", "", option_value::needed, note_name},
+}};
+
+} // namespace
+
+std::string read_test_options(const std::vector<std::string>& args, bool operands) {
+    std::vector<std::string> words = {"test"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size());
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    test_command cmd;
+    const option_fault fault =
+        read_options<test_command>(static_cast<int>(argv.size()), argv.data(), test_options, cmd,
+                                   operands ? note_file : nullptr);
+    // The fault by its kind, and the word it names.
+    constexpr std::array<std::string_view, 5> faults = {"", "unknown option", "unknown argument",
+                                                        "missing value", "refused value"};
+    if (fault.what != option_fault::none) {
+        note(cmd, std::string(faults[fault.what]) + (fault.word.empty() ? "" : " ") +
+                      std::string(fault.word));
+    }
+    return cmd.read;
 }
 
 std::string crlf(std::string_view lf_text) {

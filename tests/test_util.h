@@ -160,6 +160,13 @@ std::string tree_snapshot(const std::filesystem::path& dir);
 /// A hex dump around the first difference of two byte strings, for failure messages.
 std::string first_difference(std::string_view expected, std::string_view actual);
 
+/// What read_options (option_table.h) makes of args, the program's name left out, against a
+/// table of the tests' own: "--help"; the switch "--flag", or "-f"; "--days", or "-d", with a
+/// value; "--name" with a value, which refuses "bad". Each option set and each operand (where
+/// operands are taken) in turn, then the fault it stopped at with its word: "flag, days=10,
+/// file a, unknown option -x", "missing value --days".
+std::string read_test_options(const std::vector<std::string>& args, bool operands = false);
+
 /// Converts a text written with LF line ends into CR LF, as the programs write files.
 std::string crlf(std::string_view lf_text);
 
