@@ -1,9 +1,10 @@
 // A night that survives anything, on POSIX, where the faults can be made for real: a run and a
 // setup killed at each of their file system calls in turn (strace's fault injection), a full
 // file system (a small tmpfs), a console whose reader goes away, a named pipe or a device in
-// the place of each board file, a directory that its user may write but not list, and the
-// first night after a setup (the clock moved a day on through TZ). Each run that follows must
-// leave the board as one whole run of its night leaves it.
+// the place of each board file, a directory that its user may write but not list, a run held
+// from another network namespace, and the first night after a setup (the clock moved a day on
+// through TZ). Each run that follows must leave the board as one whole run of its night leaves
+// it.
 
 #include "journal.h"
 #include "sys_file.h"
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* strace_bin = "/usr/bin/strace";
 constexpr const char* setpriv_bin = "/usr/bin/setpriv";
+constexpr const char* unshare_bin = "/usr/bin/unshare";
 
 // The calls a run changes the disk with, and the opens and closes around them; a name that
 // this machine lacks is passed over.
@@ -716,6 +718,137 @@ TEST(Night, DirectoryThatCannotBeListed) {
     for (const auto& [name, bytes] : want) {
         EXPECT_BYTES(bytes, files[name]) << name;
     }
+}
+
+// Why no program can be started in a network namespace of its own here, or empty when one can.
+std::string why_no_network_namespace() {
+    if (std::string_view(TEST_EMULATOR) != "") {
+        return "unshare would start the emulator, not the program";
+    }
+    if (access(unshare_bin, X_OK) != 0) {
+        return "no unshare here (util-linux)";
+    }
+    test::scratch_dir dir;
+    if (test::wait_program(test::start_program(dir.path(), unshare_bin, {"-n", "true"}, {})) != 0) {
+        return "no network namespace can be made here (needs root)";
+    }
+    return {};
+}
+
+// A board whose night's run holds the directory while it waits for its daily log, a named
+// pipe, until finish() delivers the log; started in the tests' own network namespace.
+class held_board {
+  public:
+    held_board() {
+        lay_out_board(dir_.path(), day_log, true);
+        fs::remove(log());
+        EXPECT_TRUE(test::make_fifo(log()));
+        run_ = test::start_program(dir_.path(), TARVICK_BIN, {}, {.out = io_ / "first"});
+        // The run takes the directory before it opens its log.
+        log_ = run_ > 0 ? test::open_fifo_writer(log()) : -1;
+    }
+    ~held_board() {
+        if (log_ >= 0) {
+            sys_close(log_);
+        }
+        test::wait_program_within(run_, std::chrono::seconds(10));
+    }
+    held_board(const held_board&) = delete;
+    held_board& operator=(const held_board&) = delete;
+
+    bool holding() const { return log_ >= 0; }
+    const fs::path& path() const { return dir_.path(); }
+
+    // Runs program with args in a network namespace of its own, with input; the console and
+    // the status, -1 when it has not ended within ten seconds.
+    test::run_result run_elsewhere(const char* program, const std::vector<std::string>& args,
+                                   std::string_view input = {}) const {
+        test::write_file(io_ / "in", input);
+        std::vector<std::string> words = {"-n", program};
+        words.insert(words.end(), args.begin(), args.end());
+        test::run_result r;
+        r.status = test::wait_program_within(
+            test::start_program(dir_.path(), unshare_bin, words,
+                                {.in = io_ / "in", .out = io_ / "out", .err = io_ / "err"}),
+            std::chrono::seconds(10));
+        r.output = test::read_file(io_ / "out");
+        r.errors = test::read_file(io_ / "err");
+        return r;
+    }
+
+    // Delivers the log: the held run ends, and the board must be that of its one whole night.
+    void finish() {
+        const std::map<std::string, std::string> want = one_whole_run(day_log, true);
+        EXPECT_TRUE(write_all(log_, day_log.data(), day_log.size()));
+        sys_close(log_);
+        log_ = -1;
+        EXPECT_EQ(test::wait_program_within(run_, std::chrono::seconds(10)), 0)
+            << test::read_file(io_ / "first");
+        std::map<std::string, std::string> files = files_of(dir_.path());
+        files["logs/122494.log"] = day_log; // the pipe, which delivered the log
+        EXPECT_EQ(listing(want), listing(files));
+        for (const auto& [name, bytes] : want) {
+            EXPECT_BYTES(bytes, files[name]) << name;
+        }
+    }
+
+  private:
+    fs::path log() const { return dir_ / "logs" / "122494.log"; }
+
+    test::scratch_dir dir_;
+    test::scratch_dir io_;
+    long run_ = -1;
+    int log_ = -1;
+};
+
+TEST(Night, LockAloneKeepsOutARunOfAnotherNetworkNamespace) {
+    // A run in a container or in a service with a private network shares the board's directory
+    // with the timer's run, but not the name the hold binds, which lives in one network
+    // namespace: there the lock on the directory alone must stop a second run and a setup at
+    // once, changing nothing, and the held run's night goes on as if they had not been.
+    if (std::string why = why_no_network_namespace(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    held_board board;
+    ASSERT_TRUE(board.holding());
+    const struct {
+        const char* name;
+        const char* program;
+        std::string input;
+        std::string console;
+    } cases[] = {
+        {"a run", TARVICK_BIN, "", "ERROR! tarvick is already running in this directory\a"},
+        {"a setup", KESTRIN_BIN, "logs/\n",
+         "Where Are Your Log Files Located?\n"
+         "\tPlease **Include** The Trailing Backslash\n\n"
+         "ERROR! tarvick is running in this directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = test::tree_snapshot(board.path());
+        const test::run_result r = board.run_elsewhere(c.program, {}, c.input);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_BYTES(c.console, r.output);
+        EXPECT_BYTES(before, test::tree_snapshot(board.path()));
+    }
+    board.finish();
+}
+
+TEST(Night, CheckOfAnotherNetworkNamespaceSeesTheHold) {
+    // The dry run in a container beside the timer's run sees the directory held, by the mark
+    // the hold leaves beside its lock, though the hold's name cannot be seen there.
+    if (std::string why = why_no_network_namespace(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    held_board board;
+    ASSERT_TRUE(board.holding());
+    const test::run_result r = board.run_elsewhere(TARVICK_BIN, {"--check"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("\nThis directory: held by a run going on now; another would stop at "
+                            "once\nA run would not find everything it needs.\n"),
+              std::string::npos)
+        << r.output;
+    board.finish();
 }
 
 TEST(Night, DirectoryThatTakesNoNewFile) {

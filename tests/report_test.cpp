@@ -22,6 +22,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -1053,6 +1054,228 @@ TEST(ReportNumbers, OneUnitAColumn) {
     }
 }
 
+// What write gives report_output, as it reaches a file.
+std::string written(const std::function<void(report_output&)>& write) {
+    test::scratch_dir dir;
+    const int fd = sys_open_write((dir / "out").string().c_str(), false);
+    EXPECT_GE(fd, 0);
+    {
+        report_output out(fd);
+        write(out);
+        EXPECT_TRUE(out.flush());
+    }
+    EXPECT_TRUE(sys_close(fd));
+    return test::read_file(dir / "out");
+}
+
+// The figure of the chart captioned caption in page, up to its end; empty when there is none.
+std::string figure_of(const std::string& page, const std::string& caption) {
+    const std::size_t at = page.find("<figcaption>" + caption + "</figcaption>");
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no chart \"" << caption << "\" in " << page;
+        return {};
+    }
+    return page.substr(at, page.find("</figure>", at) - at);
+}
+
+// The value of attribute name="..." in the element that starts at from.
+std::string attribute(const std::string& svg, std::size_t from, const std::string& name) {
+    const std::size_t end = svg.find('>', from);
+    const std::size_t at = svg.find(" " + name + "=\"", from);
+    if (at == std::string::npos || at > end) {
+        return {};
+    }
+    const std::size_t value = at + name.size() + 3;
+    return svg.substr(value, svg.find('"', value) - value);
+}
+
+const report_heading heading{"logs", "", false, {{1, 1, 2027}, 0, 10}, "1.0"};
+
+// A chart of one bar of largest and one of none, and what its value axis shows.
+struct value_axis {
+    std::vector<std::string> figures; // from zero up
+    std::string caption;
+    int top_line = -1; // the highest line of the grid, in pixels down the chart
+    int bar_top = -1;  // of the bar of largest
+};
+
+value_axis axis_of(std::uint64_t largest, bool kilobytes) {
+    bar_chart c;
+    c.caption = "Made up";
+    c.colour = "#010203";
+    c.kilobytes = kilobytes;
+    c.slots.resize(2);
+    c.slots[0].value = largest;
+    c.labels = [](int) { return std::vector<chart_label>{}; };
+    const std::string svg = written([&](report_output& out) { write_chart(c, out); });
+    value_axis a;
+    const std::size_t caption = svg.find("<figcaption>") + 12;
+    a.caption = svg.substr(caption, svg.find("</figcaption>") - caption);
+    const std::size_t axis = svg.find("<svg class=\"axis\"");
+    const std::size_t axis_end = svg.find("</svg>", axis);
+    for (std::size_t at = svg.find("<text", axis); at < axis_end; at = svg.find("<text", at + 1)) {
+        const std::size_t text = svg.find('>', at) + 1;
+        a.figures.push_back(svg.substr(text, svg.find('<', text) - text));
+    }
+    for (std::size_t at = svg.find("<line"); at != std::string::npos;
+         at = svg.find("<line", at + 1)) {
+        const int y = std::stoi(attribute(svg, at, "y1"));
+        a.top_line = a.top_line < 0 ? y : std::min(a.top_line, y);
+    }
+    const std::size_t bar = svg.find("<rect", svg.find("<svg height"));
+    a.bar_top = std::stoi(attribute(svg, bar, "y"));
+    return a;
+}
+
+// The value axis of a chart by its largest value: a step of 1, 2 or 5 times a power of ten, the
+// least that reaches the largest value in four steps at most, and a top the first step at or
+// over that value; kilobytes in the unit of the largest (KB up to 1,023, then MB up to 1,023.9
+// MB, then GB), where the step may be a tenth of that unit.
+const struct axis_case {
+    std::uint64_t largest;
+    bool kilobytes;
+    const char* step;
+    const char* top;
+    const char* unit; // of kilobytes
+} axis_cases[] = {
+    {0, false, "1", "1", ""},
+    {1, false, "1", "1", ""},
+    {4, false, "1", "4", ""},
+    {5, false, "2", "6", ""},
+    {7, false, "2", "8", ""},
+    {8, false, "2", "8", ""},
+    {9, false, "5", "10", ""},
+    {11, false, "5", "15", ""},
+    {21, false, "10", "30", ""},
+    {100, false, "50", "100", ""},
+    {101, false, "50", "150", ""},
+    {1234567, false, "500,000", "1,500,000", ""},
+    {812, true, "500", "1,000", "KB"},
+    {1023, true, "500", "1,500", "KB"},
+    {1024, true, "0.5", "1.0", "MB"},
+    {1800, true, "0.5", "2.0", "MB"},
+    {7000, true, "2", "8", "MB"},
+    {40000, true, "10", "40", "MB"},
+    {1048575, true, "500", "1,500", "MB"},
+    {1536000, true, "0.5", "1.5", "GB"},
+};
+
+std::string axis_row(const axis_case& c) {
+    return std::to_string(c.largest) + (c.kilobytes ? " KB" : "");
+}
+
+TEST(ReportChart, ValueAxisOfAtMostFourRoundSteps) {
+    for (const auto& c : axis_cases) {
+        const value_axis a = axis_of(c.largest, c.kilobytes);
+        ASSERT_GE(a.figures.size(), 2U) << axis_row(c);
+        EXPECT_LE(a.figures.size(), 5U) << axis_row(c);
+        EXPECT_EQ(a.figures[1], c.step) << axis_row(c);
+    }
+}
+
+TEST(ReportChart, ValueAxisTopOverTheTallestBar) {
+    for (const auto& c : axis_cases) {
+        const value_axis a = axis_of(c.largest, c.kilobytes);
+        ASSERT_FALSE(a.figures.empty()) << axis_row(c);
+        EXPECT_EQ(a.figures.back(), c.top) << axis_row(c);
+        EXPECT_GE(a.bar_top, a.top_line) << axis_row(c);
+    }
+}
+
+TEST(ReportChart, KilobytesInTheUnitOfTheLargest) {
+    for (const auto& c : axis_cases) {
+        if (c.kilobytes) {
+            EXPECT_EQ(axis_of(c.largest, true).caption, std::string("Made up, in ") + c.unit)
+                << axis_row(c);
+        }
+    }
+}
+
+// The slots of a chart's figure in order across it, each as "name: bar", "faint bar" or "band",
+// then its mark, the mark's title and the count under it, where it has them.
+std::vector<std::string> slots_of(const std::string& chart) {
+    const std::string figure = chart.substr(0, chart.find("<p class=\"keys\">"));
+    struct slot {
+        double from, to;
+        std::string text;
+    };
+    std::vector<slot> slots;
+    for (std::size_t at = figure.find("<rect"); at != std::string::npos;
+         at = figure.find("<rect", at + 1)) {
+        const std::size_t title = figure.find("<title>", at);
+        if (title > figure.find('>', at) + 1) {
+            continue; // the grid, the weekends and the keys have no title
+        }
+        const double x = std::stod(attribute(figure, at, "x"));
+        std::string name = figure.substr(title + 7, figure.find_first_of(",:", title) - title - 7);
+        const bool band = attribute(figure, at, "fill") == "#ededed";
+        const bool faint = !attribute(figure, at, "fill-opacity").empty();
+        name += band ? ": band" : faint ? ": faint bar" : ": bar";
+        slots.push_back({x, x + std::stod(attribute(figure, at, "width")), name});
+    }
+    for (std::size_t at = figure.find("<use href=\"#mark-"); at != std::string::npos;
+         at = figure.find("<use href=\"#mark-", at + 1)) {
+        const double x = std::stod(attribute(figure, at, "x"));
+        const std::size_t title = figure.find("<title>", at) + 7;
+        std::string mark = ", " + attribute(figure, at, "href").substr(6) + " \"" +
+                           figure.substr(title, figure.find("</title>", title) - title) + "\"";
+        const std::size_t next = figure.find("</use>\n", at) + 7;
+        if (figure.compare(next, 19, "<text class=\"count\"") == 0) {
+            const std::size_t count = figure.find('>', next) + 1;
+            mark += ", count " + figure.substr(count, figure.find('<', count) - count);
+        }
+        for (slot& s : slots) {
+            if (s.from <= x && x < s.to) {
+                s.text += mark;
+            }
+        }
+    }
+    std::sort(slots.begin(), slots.end(),
+              [](const slot& a, const slot& b) { return a.from < b.from; });
+    std::vector<std::string> texts;
+    for (const slot& s : slots) {
+        texts.push_back(s.text);
+    }
+    return texts;
+}
+
+// The weeks of a chart drawn faint for what made them so: the period cutting a week short at
+// its start or its end (no mark), a day without a log, one whose log is unreadable (each
+// marked, the mark counting them); a week without any log a band with its mark.
+TEST(ReportChart, FaintSpansAndTheirMarks) {
+    history h;
+    h.days = {*day_of(2026, 10, 7), *day_of(2026, 12, 15)}; // a Wednesday to a Tuesday
+    for (day_number d = h.days.first; d <= h.days.last; ++d) {
+        const civil_date c = civil(d);
+        const bool without = (c.month == 10 && (c.day == 21 || c.day == 29)) ||
+                             (c.month == 11 && c.day >= 2 && c.day <= 8);
+        if (!without) {
+            day_figures& f = h.logs.emplace_back();
+            f.day = d;
+            f.t.connection = 3;
+            f.readable = !(c.month == 10 && c.day == 28);
+        }
+    }
+    const std::vector<std::string> want = {
+        "Week 2026-W41: faint bar",
+        "Week 2026-W42: bar",
+        "Week 2026-W43: faint bar, no-log \"1 day without a log\", count 1",
+        "Week 2026-W44: faint bar, unreadable \"1 day without a log, 1 day whose log is "
+        "unreadable\", count 2",
+        "Week 2026-W45: band, no-log \"7 days without a log\", count 7",
+        "Week 2026-W46: bar",
+        "Week 2026-W47: bar",
+        "Week 2026-W48: bar",
+        "Week 2026-W49: bar",
+        "Week 2026-W50: bar",
+        "Week 2026-W51: faint bar",
+    };
+    const std::string figure =
+        figure_of(written([&](report_output& out) { write_html(h, sum_period(h), heading, out); }),
+                  "Calls per week");
+    EXPECT_EQ(want, slots_of(figure)) << figure;
+}
+
 // What a chart of made-up weeks shows: a top of 1,500 MB read whole on its axis, which is as
 // wide as its widest figure; a week with three days without a log drawn faint, its mark
 // titled with its three days and the count under it; today's week faint and marked as today's.
@@ -1069,20 +1292,10 @@ TEST(ReportChart, AxisWholeAndWeeksWithoutLogsMarked) {
         f.t.logoff(logoff_slot::kilobytes_down) = 1536000 / 7;
         f.incomplete = d == h.days.last;
     }
-    const period_totals p = sum_period(h);
-    test::scratch_dir dir;
-    const int fd = sys_open_write((dir / "page.html").string().c_str(), false);
-    ASSERT_GE(fd, 0);
-    {
-        report_output out(fd);
-        write_html(h, p, {"logs", "", false, {{1, 1, 2027}, 0, 10}, "1.0"}, out);
-        ASSERT_TRUE(out.flush());
-    }
-    ASSERT_TRUE(sys_close(fd));
-    const std::string html = test::read_file(dir / "page.html");
-    const std::size_t chart = html.find("<figcaption>Downloads per week, in GB</figcaption>");
-    ASSERT_NE(chart, std::string::npos) << html;
-    const std::string figure = html.substr(chart, html.find("</figure>", chart) - chart);
+    const std::string figure =
+        figure_of(written([&](report_output& out) { write_html(h, sum_period(h), heading, out); }),
+                  "Downloads per week, in GB");
+    ASSERT_FALSE(figure.empty());
     EXPECT_NE(figure.find(">1.5</text>"), std::string::npos) << figure;
     EXPECT_NE(
         figure.find("<svg class=\"axis\" width=\"" + std::to_string(label_width("1.5") + 8) + "\""),
