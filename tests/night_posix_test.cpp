@@ -86,12 +86,35 @@ std::string listing(const std::map<std::string, std::string>& files) {
     return all;
 }
 
-void expect_same_board(const std::map<std::string, std::string>& want, const fs::path& dir) {
-    std::map<std::string, std::string> got = files_of(dir);
+void expect_same_files(const std::map<std::string, std::string>& want,
+                       std::map<std::string, std::string> got) {
     EXPECT_EQ(listing(want), listing(got));
     for (const auto& [name, bytes] : want) {
         EXPECT_BYTES(bytes, got[name]) << name;
     }
+}
+
+void expect_same_board(const std::map<std::string, std::string>& want, const fs::path& dir) {
+    expect_same_files(want, files_of(dir));
+}
+
+// The files under dir as files_of gives them, its daily log a named pipe taken as the log it
+// delivered.
+std::map<std::string, std::string> files_with_piped_log(const fs::path& dir) {
+    std::map<std::string, std::string> files = files_of(dir);
+    files["logs/122494.log"] = day_log;
+    return files;
+}
+
+// Why a run as another user cannot be made here, or empty when it can.
+std::string why_not_as_nobody() {
+    if (geteuid() != 0 || access(setpriv_bin, X_OK) != 0) {
+        return "needs root and setpriv, to run as another user";
+    }
+    if (std::string_view(TEST_EMULATOR) != "") {
+        return "the emulator need not run as another user";
+    }
+    return {};
 }
 
 // The board of one whole run of the laid-out night.
@@ -579,10 +602,7 @@ TEST(Night, SecondFileLeftOfAnyKind) {
             EXPECT_EQ(files["tarvick.tmp"], "<dir>");
             files.erase("tarvick.tmp");
         }
-        EXPECT_EQ(listing(want), listing(files));
-        for (const auto& [name, bytes] : want) {
-            EXPECT_BYTES(bytes, files[name]) << name;
-        }
+        expect_same_files(want, files);
     }
 }
 
@@ -642,15 +662,11 @@ TEST(Night, NewUserEntryMissedDuringTheScan) {
     EXPECT_EQ(test::wait_program_within(pid, std::chrono::seconds(10)), 1);
     EXPECT_BYTES(std::string("logs/ERROR! opening newuser.asc\a\xFE"),
                  test::read_file(io / "console"));
-    std::map<std::string, std::string> files = files_of(dir.path());
-    files["logs/122494.log"] = day_log; // the pipe, which delivered the log
+    std::map<std::string, std::string> files = files_with_piped_log(dir.path());
     // The night is done but for its bulletins, and its record says so.
     EXPECT_NE(files["tarvick.jnl"].find("\r\nbulletins\r\n"), std::string::npos);
     files.erase("tarvick.jnl");
-    EXPECT_EQ(listing(want), listing(files));
-    for (const auto& [name, bytes] : want) {
-        EXPECT_BYTES(bytes, files[name]) << name;
-    }
+    expect_same_files(want, files);
 }
 
 // Runs program with args in dir as the user nobody, with its console on out and its standard
@@ -686,11 +702,8 @@ TEST(Night, DirectoryThatCannotBeListed) {
     // A board's user may write and search the directory but not list it (mode 0333): the hold
     // still keeps a second run out, and the run does its night as anywhere else. (No name can
     // be found as DOS finds it there, so the board's names are those the run uses.)
-    if (geteuid() != 0 || access(setpriv_bin, X_OK) != 0) {
-        GTEST_SKIP() << "needs root and setpriv, to run as another user";
-    }
-    if (std::string_view(TEST_EMULATOR) != "") {
-        GTEST_SKIP() << "the emulator need not run as another user";
+    if (std::string why = why_not_as_nobody(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const std::map<std::string, std::string> want = one_whole_run(day_log, true);
     test::scratch_dir top;
@@ -712,12 +725,7 @@ TEST(Night, DirectoryThatCannotBeListed) {
     sys_close(fd);
     EXPECT_EQ(test::wait_program_within(first, std::chrono::seconds(10)), 0);
     fs::permissions(board, fs::perms::all);
-    std::map<std::string, std::string> files = files_of(board);
-    files["logs/122494.log"] = day_log; // the pipe, which delivered the log
-    EXPECT_EQ(listing(want), listing(files));
-    for (const auto& [name, bytes] : want) {
-        EXPECT_BYTES(bytes, files[name]) << name;
-    }
+    expect_same_files(want, files_with_piped_log(board));
 }
 
 // Why no program can be started in a network namespace of its own here, or empty when one can.
@@ -784,12 +792,7 @@ class held_board {
         log_ = -1;
         EXPECT_EQ(test::wait_program_within(run_, std::chrono::seconds(10)), 0)
             << test::read_file(io_ / "first");
-        std::map<std::string, std::string> files = files_of(dir_.path());
-        files["logs/122494.log"] = day_log; // the pipe, which delivered the log
-        EXPECT_EQ(listing(want), listing(files));
-        for (const auto& [name, bytes] : want) {
-            EXPECT_BYTES(bytes, files[name]) << name;
-        }
+        expect_same_files(want, files_with_piped_log(dir_.path()));
     }
 
   private:
@@ -855,11 +858,8 @@ TEST(Night, DirectoryThatTakesNoNewFile) {
     // Every file of the board may be written, but the directory takes no new one (mode 0555):
     // the night's record cannot be written, so the run changes nothing and says so, and the
     // dry run says why.
-    if (geteuid() != 0 || access(setpriv_bin, X_OK) != 0) {
-        GTEST_SKIP() << "needs root and setpriv, to run as another user";
-    }
-    if (std::string_view(TEST_EMULATOR) != "") {
-        GTEST_SKIP() << "the emulator need not run as another user";
+    if (std::string why = why_not_as_nobody(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     test::scratch_dir top;
     const fs::path board = lay_out_board_for_nobody(top.path());
@@ -987,11 +987,8 @@ TEST(Night, DateFileTheRunMayNotWriteTwice) {
     // entries are in, but the next run must read that night again, so the record stays, and
     // the run after it takes the entries away before it adds them again: twice, and each
     // entry is in the list once.
-    if (geteuid() != 0 || access(setpriv_bin, X_OK) != 0) {
-        GTEST_SKIP() << "needs root and setpriv, to run as another user";
-    }
-    if (std::string_view(TEST_EMULATOR) != "") {
-        GTEST_SKIP() << "the emulator need not run as another user";
+    if (std::string why = why_not_as_nobody(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const std::string want = one_whole_run(day_log, true)["error.asc"];
     test::scratch_dir top;
@@ -1270,24 +1267,17 @@ TEST(Night, ReportIntoTheBoardWhileANightRuns) {
     const std::string trace = test::read_file(io / "trace");
     EXPECT_EQ(trace.find("tarvick.tmp"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("tarvick.tm~"), std::string::npos) << trace;
-    std::map<std::string, std::string> files = files_of(dir.path());
+    std::map<std::string, std::string> files = files_with_piped_log(dir.path());
     files.erase("page.html");
-    files["logs/122494.log"] = day_log; // the pipe, which delivered the log
-    EXPECT_EQ(listing(whole), listing(files));
-    for (const auto& [name, bytes] : whole) {
-        EXPECT_BYTES(bytes, files[name]) << name;
-    }
+    expect_same_files(whole, files);
 }
 
 TEST(Night, UnreadableLogJoinedWithoutASeparator) {
     // A log directory typed without its separator, "logs", where both logs122494.log and
     // logs/122494.log stand: the one joined as the text stands is the night's, though it may
     // not be read now, and the night stops rather than read another; the dry run says the same.
-    if (geteuid() != 0 || access(setpriv_bin, X_OK) != 0) {
-        GTEST_SKIP() << "needs root and setpriv, to run as another user";
-    }
-    if (std::string_view(TEST_EMULATOR) != "") {
-        GTEST_SKIP() << "the emulator need not run as another user";
+    if (std::string why = why_not_as_nobody(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     test::scratch_dir top;
     const fs::path board = lay_out_board_for_nobody(top.path());
