@@ -1036,7 +1036,7 @@ std::vector<call> calls_of(const fs::path& trace) {
 // The path that strace -y shows for the descriptor an argument list begins with.
 std::string fd_path(const std::string& args) {
     const std::size_t open = args.find('<');
-    const std::size_t close = args.find(">", open);
+    const std::size_t close = args.find('>', open);
     return open == std::string::npos || close == std::string::npos
                ? std::string()
                : args.substr(open + 1, close - open - 1);
@@ -1163,8 +1163,9 @@ TEST(Night, WhatMakesANightDurableComesInOrder) {
 
     // The setup replaces both of its files whole.
     test::scratch_dir setup;
-    test::board earlier(setup.path(), test::earlier_setup);
+    const test::board earlier(setup.path(), test::earlier_setup);
     test::write_file(io / "answer", "logs/\n");
+    ASSERT_TRUE(fs::exists(earlier / "tarvick.cfg"));
     std::vector<std::string> args = strace_args((io / "setup").string(), calls, KESTRIN_BIN);
     args.insert(args.end() - 1, "-y");
     ASSERT_EQ(test::wait_program(

@@ -1233,6 +1233,7 @@ std::vector<std::string> slots_of(const std::string& chart) {
     std::sort(slots.begin(), slots.end(),
               [](const slot& a, const slot& b) { return a.from < b.from; });
     std::vector<std::string> texts;
+    texts.reserve(slots.size());
     for (const slot& s : slots) {
         texts.push_back(s.text);
     }
@@ -1260,6 +1261,7 @@ TEST(ReportChart, FaintSpansAndTheirMarks) {
         "Week 2026-W41: faint bar",
         "Week 2026-W42: bar",
         "Week 2026-W43: faint bar, no-log \"1 day without a log\", count 1",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one row, too long for a line
         "Week 2026-W44: faint bar, unreadable \"1 day without a log, 1 day whose log is "
         "unreadable\", count 2",
         "Week 2026-W45: band, no-log \"7 days without a log\", count 7",
