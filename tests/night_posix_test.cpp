@@ -25,6 +25,7 @@
 #include <regex>
 #include <string>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/statvfs.h>
 #include <sys/un.h>
@@ -1181,8 +1182,21 @@ TEST(Night, FileSizeLimitFailsLikeAFullDisk) {
     const std::string log = day_of_errors(40);
     test::scratch_dir dir;
     lay_out_board(dir.path(), log, true);
-    const std::string run = std::string("ulimit -f 2 && exec ") + TARVICK_BIN;
-    said r = run_with(dir.path(), "/bin/sh", {"-c", run});
+    // The limit is the one the run is started with (so an emulator's process has it too): set
+    // for this process just while it starts the run, which keeps it.
+    test::scratch_dir io;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit limited = old;
+    limited.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const long pid = test::start_program(dir.path(), TARVICK_BIN, {},
+                                         {.out = io / "console", .err = io / "errors"});
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    said r;
+    r.status = test::wait_program_within(pid, std::chrono::seconds(60));
+    r.console = test::read_file(io / "console");
+    r.errors = test::read_file(io / "errors");
     EXPECT_EQ(r.status, 1) << "ended by a signal, or not failed: " << r.errors;
     EXPECT_NE(r.console.find("ERROR! writing error.asc\a"), std::string::npos) << r.console;
     EXPECT_NE(r.errors.find("error.asc cannot be written: File too large\n"), std::string::npos)
