@@ -36,7 +36,6 @@ file_status read_first_line(const char* path, std::array<char, N>& buf, std::siz
     return s;
 }
 
-
 } // namespace
 
 name_buffer daily_log_name(const ddate& d) {
@@ -86,4 +85,3 @@ file_status load_log_directory(path_buffer& logfile, const char* path, int* why)
 file_status load_daily_log_name(name_buffer& filename, const char* path, int* why) {
     return read_first_line(path, filename, log_name_len, why);
 }
-

@@ -8,9 +8,9 @@
 // exactly when the path, looked up as DOS looks names up, ignoring case, names a file.
 
 #include "control.h"
-#include "log_directory.h"
 #include "dos_path.h"
 #include "fuzz_util.h"
+#include "log_directory.h"
 
 #include "sys_file.h"
 

@@ -25,6 +25,7 @@ struct chosen {
     std::string board;
     std::vector<std::string> names;
     std::vector<std::string> speeds;
+    bool operator==(const chosen&) const = default;
 };
 
 bool special(char c) {
@@ -115,50 +116,21 @@ std::string entities_as_x(std::string_view page) {
     return out;
 }
 
-// Valid UTF-8, shortest forms only, no surrogates, and no control character but the LF.
-bool clean_utf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        std::size_t n = b < 0x80         ? 1
-                        : (b >> 5) == 6  ? 2
-                        : (b >> 4) == 14 ? 3
-                        : (b >> 3) == 30 ? 4
-                                         : 0;
-        if (n == 0 || i + n > s.size()) {
-            return false;
-        }
-        std::uint32_t cp = n == 1 ? b : b & (0x7FU >> n);
-        for (std::size_t k = 1; k < n; ++k) {
-            auto cont = static_cast<unsigned char>(s[i + k]);
-            if ((cont & 0xC0U) != 0x80U) {
-                return false;
-            }
-            cp = cp << 6 | (cont & 0x3FU);
-        }
-        constexpr std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        if ((cp < 0x20 && cp != '\n') || (cp >= 0x7F && cp <= 0x9F)) {
-            return false;
-        }
-        i += n;
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::enter_scratch_dir();
     const chosen c = read_input({reinterpret_cast<const char*>(data), size});
     const std::string page = report(c, true);
-    fuzz::check(entities_as_x(page) == entities_as_x(report(made_plain(c), true)),
-                "every & < > \" ' of the board's, the callers' and the modems' text escaped");
+    // Without any of the five the plain input is the input, and its page would be this one.
+    if (const chosen plain = made_plain(c); plain != c) {
+        fuzz::check(entities_as_x(page) == entities_as_x(report(plain, true)),
+                    "every & < > \" ' of the board's, the callers' and the modems' text escaped");
+    }
     const std::string text = report(c, false);
-    fuzz::check(clean_utf8(text), "the text form is UTF-8 without control characters");
-    if (clean_utf8(c.board)) {
-        fuzz::check(clean_utf8(page), "the page is UTF-8 without control characters");
+    fuzz::check(fuzz::clean_utf8(text), "the text form is UTF-8 without control characters");
+    if (fuzz::clean_utf8(c.board)) {
+        fuzz::check(fuzz::clean_utf8(page), "the page is UTF-8 without control characters");
     }
     return 0;
 }

@@ -137,6 +137,37 @@ std::string_view c_text(std::string_view piece) {
     return piece.substr(0, piece.find('\0'));
 }
 
+bool clean_utf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        std::size_t n = b < 0x80         ? 1
+                        : (b >> 5) == 6  ? 2
+                        : (b >> 4) == 14 ? 3
+                        : (b >> 3) == 30 ? 4
+                                         : 0;
+        if (n == 0 || i + n > s.size()) {
+            return false;
+        }
+        std::uint32_t cp = n == 1 ? b : b & (0x7FU >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            auto cont = static_cast<unsigned char>(s[i + k]);
+            if ((cont & 0xC0U) != 0x80U) {
+                return false;
+            }
+            cp = cp << 6 | (cont & 0x3FU);
+        }
+        constexpr std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        if ((cp < 0x20 && cp != '\n') || (cp >= 0x7F && cp <= 0x9F)) {
+            return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
 void check(bool ok, const char* what) {
     if (!ok) {
         // Nothing is left to do if stderr is gone: the abort reports the input anyway.

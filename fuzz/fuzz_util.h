@@ -41,6 +41,10 @@ std::string_view c_text(std::string_view piece);
 std::string written_report(const history& h, const period_totals& p, const report_heading& heading,
                            bool page);
 
+/// Whether s is valid UTF-8 (shortest forms only, no surrogates) without a control character
+/// but the LF.
+bool clean_utf8(std::string_view s);
+
 /// Aborts with the message when the condition fails, so libFuzzer records the input.
 void check(bool ok, const char* what);
 

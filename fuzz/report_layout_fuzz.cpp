@@ -1,5 +1,5 @@
 // The report's layout over a made-up history. Input: two bytes for the period's first day
-// (from 1980 on), two for its length (1 to 100 days, or from 0xF800 on 1 to 1,500 days: the
+// (from 1980 on), two for its length (1 to 40 days, or from 0xF800 on 1 to 1,500 days: the
 // long periods, whose reports take the longest to write, are the few the corpus keeps), then for
 // each day one byte, a log there when it is odd (unreadable when it is 0xFF), and the figures of
 // each log from the bytes after, as large as a tally holds. The spans of the charts must cover the
