@@ -1278,6 +1278,56 @@ TEST(ReportChart, FaintSpansAndTheirMarks) {
     EXPECT_EQ(want, slots_of(figure)) << figure;
 }
 
+// The titles of a chart's bars and bands, in order across it.
+std::vector<std::string> titles_of(const std::string& chart) {
+    std::vector<std::pair<double, std::string>> titled;
+    for (std::size_t at = chart.find("<rect"); at != std::string::npos;
+         at = chart.find("<rect", at + 1)) {
+        const std::size_t title = chart.find("<title>", at);
+        if (title == chart.find('>', at) + 1) {
+            titled.emplace_back(std::stod(attribute(chart, at, "x")),
+                                chart.substr(title + 7, chart.find("</title>", title) - title - 7));
+        }
+    }
+    std::sort(titled.begin(), titled.end());
+    std::vector<std::string> titles;
+    titles.reserve(titled.size());
+    for (auto& t : titled) {
+        titles.push_back(std::move(t.second));
+    }
+    return titles;
+}
+
+// The months of a period of weeks, each named in its bar's title: with its days only where
+// the period cuts it short, at its start or its end; a whole month named whole, however few
+// of its logs were read.
+TEST(ReportChart, MonthsGiveTheirDaysOnlyWhereThePeriodCutsThem) {
+    history h;
+    h.days = {*day_of(2026, 10, 7), *day_of(2027, 3, 10)};
+    for (day_number d = h.days.first; d <= h.days.last; ++d) {
+        const civil_date c = civil(d);
+        if ((c.month == 11 && c.day == 18) || (c.year == 2027 && c.month == 1)) {
+            continue;
+        }
+        day_figures& f = h.logs.emplace_back();
+        f.day = d;
+        f.t.connection = 3;
+        f.readable = !(c.month == 12 && c.day == 9);
+    }
+    const std::vector<std::string> want = {
+        "October 2026, 2026-10-07 to 2026-10-31: 75 calls; 25 days read",
+        "November 2026: 87 calls; 29 days read, 1 without a log",
+        "December 2026: 90 calls; 30 days read, 1 unreadable",
+        "January 2027; 0 days read, 31 without a log",
+        "February 2027: 84 calls; 28 days read",
+        "March 2027, 2027-03-01 to 2027-03-10: 30 calls; 10 days read",
+    };
+    const std::string figure =
+        figure_of(written([&](report_output& out) { write_html(h, sum_period(h), heading, out); }),
+                  "Calls per month");
+    EXPECT_EQ(want, titles_of(figure)) << figure;
+}
+
 // What a chart of made-up weeks shows: a top of 1,500 MB read whole on its axis, which is as
 // wide as its widest figure; a week with three days without a log drawn faint, its mark
 // titled with its three days and the count under it; today's week faint and marked as today's.
