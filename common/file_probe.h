@@ -6,12 +6,23 @@
 #include "dos_path.h"
 #include "sys_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 
 /// 0 when an open of path for reading ("r") of kind would succeed now, otherwise the errno
 /// value it would fail with, EISDIR for a directory, or not_a_file; opens nothing.
 int read_probe(const char* path, read_kind kind);
+/// Whether a probe's or an open's answer why says that something is at its path, as an open
+/// finds it: nothing is where the name is not there, or where the path goes on past a file.
+inline bool something_there(int why) {
+    return why != ENOENT && why != ENOTDIR;
+}
+/// Whether an open for reading that failed for why found no file to read: nothing there, or
+/// something that is no file in its place (a directory, a device).
+inline bool no_file_there(int why) {
+    return why == ENOENT || why == EISDIR || why == not_a_file;
+}
 /// 0 when an open of path for writing ("w" or "a") would succeed now, otherwise the errno
 /// value it would fail with, or not_a_file; creates, opens and changes nothing.
 int write_probe(const char* path);

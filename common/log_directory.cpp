@@ -5,7 +5,6 @@
 #include "file_probe.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -18,12 +17,6 @@ void append(std::span<char> path, std::string_view text) {
     const std::size_t n = std::min(text.size(), path.size() - 1 - at);
     std::memcpy(path.data() + at, text.data(), n);
     path[at + n] = '\0';
-}
-
-// Whether a probe's answer says that something is there, as an open of it would find: a
-// join that goes on past a file (ENOTDIR) finds nothing.
-bool is_there(int why) {
-    return why != ENOENT && why != ENOTDIR;
 }
 
 // Lists the logs of the directory dir (empty: the current one) whose names begin with prefix,
@@ -66,7 +59,7 @@ log_join join_daily_log_path(std::span<char> path, std::string_view name) {
     // The text was always joined as it stands, and a board may keep its logs under a common
     // prefix (logs/day122494.log), so that join comes first; the separator a sysop left out
     // is put in only where the join finds nothing and the text is a directory.
-    if (is_there(read_probe(path.data(), read_kind::file_or_pipe))) {
+    if (something_there(read_probe(path.data(), read_kind::file_or_pipe))) {
         return log_join::prefix;
     }
     path[dir] = '\0';
@@ -116,7 +109,7 @@ bool list_daily_logs(
                    path_room direct{};
                    append(direct, directory);
                    append(direct, name);
-                   return !is_there(read_probe(direct.data(), read_kind::file_or_pipe));
+                   return !something_there(read_probe(direct.data(), read_kind::file_or_pipe));
                },
                found) &&
            listed;

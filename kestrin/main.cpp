@@ -16,7 +16,6 @@
 #include "text_file.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -146,8 +145,7 @@ bool warn_of_directory(const char* typed) {
     std::string_view warning;
     if (typed[0] == '~') {
         warning = tilde_warning;
-    } else if (const int found = read_probe(typed, read_kind::file);
-               found == ENOENT || found == ENOTDIR) {
+    } else if (!something_there(read_probe(typed, read_kind::file))) {
         warning = missing_warning;
     } else {
         return true;

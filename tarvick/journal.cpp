@@ -1,9 +1,9 @@
 #include "journal.h"
 
 #include "file_probe.h"
+#include "fixed_text.h"
 #include "text_file.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -122,24 +122,18 @@ record_status read_night_record(const found_name& at, night_record& r, int& why)
 }
 
 file_status write_night_record(const char* path, const night_record& r, int* why) {
-    record_text text{};
-    std::size_t len = 0;
-    // Each line as it comes, with its line end; a record's lines always fit.
-    auto line = [&](std::string_view piece) {
-        const std::size_t n = std::min(piece.size(), text.size() - 1 - len);
-        piece.copy(text.data() + len, n);
-        len += n;
-        text[len++] = '\n';
-    };
-    line(std::string_view(r.log.data(), strnlen(r.log.data(), log_name_len)));
-    std::array<char, size_digits> digits{};
-    auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), r.errors_size);
-    (void)error; // twenty digits hold any size
-    line(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
-    line(r.left == night_left::all ? left_all : left_bulletins);
-    const std::array<char, check_digits> check = check_text(std::string_view(text.data(), len));
-    line(std::string_view(check.data(), check.size()));
-    return replace_text_file(path, std::string_view(text.data(), len), why);
+    // A record's lines always fit.
+    fixed_text<record_max> text;
+    text += std::string_view(r.log.data(), strnlen(r.log.data(), log_name_len));
+    text += "\n";
+    text += decimal(r.errors_size);
+    text += "\n";
+    text += r.left == night_left::all ? left_all : left_bulletins;
+    text += "\n";
+    const std::array<char, check_digits> check = check_text(text);
+    text += std::string_view(check.data(), check.size());
+    text += "\n";
+    return replace_text_file(path, text, why);
 }
 
 bool remove_night_record(const char* path) {

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "control.h"
+#include "file_probe.h"
 #include "fill_in.h"
 #include "fixed_text.h"
 #include "journal.h"
@@ -16,7 +17,6 @@
 #include "replace_file.h"
 #include "sys_file.h"
 
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -83,7 +83,7 @@ constexpr std::string_view second_name_taken = "is a directory: the run writes u
 // was never set up, and the run goes on; false for a failure that may pass, which must stop
 // the run before it changes anything, so that the next run reads the day it missed.
 bool read_as_missing(file_status s, int why) {
-    return s == file_status::open_failed && (why == ENOENT || why == EISDIR || why == not_a_file);
+    return s == file_status::open_failed && no_file_there(why);
 }
 
 // Says on the console that date.now names today's log; in a board whose bulletins are not yet
@@ -166,7 +166,7 @@ std::optional<int> read_start(console& con, run_reasons& reasons, const board_fi
     case log_day::after_today:
         break;
     }
-    const name_buffer todays = daily_log_name(local_date());
+    const name_buffer todays = log_name_of(today);
     return failed_run(con, reasons, clock_behind,
                       {shown_log_name(start.night.log), shown_log_name(todays)});
 }

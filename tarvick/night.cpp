@@ -27,12 +27,6 @@ enum class log_state {
     unreadable,   // there, but it cannot be read now: a permission, a failing disk
 };
 
-// Whether a failed open of the daily log, for why, means that no log is there: the board
-// wrote none that day, or something that is no log stands in its place.
-bool no_log_there(int why) {
-    return why == ENOENT || why == EISDIR || why == not_a_file;
-}
-
 log_state look_at_log(const char* path, int& why) {
     // A pipe is not looked at: what opens it is the run's open, which waits for its writer.
     if (is_named_pipe(path)) {
@@ -52,7 +46,7 @@ log_state look_at_log(const char* path, int& why) {
             return log_state::no_directory;
         }
     }
-    return no_log_there(why) ? log_state::missing : log_state::unreadable;
+    return no_file_there(why) ? log_state::missing : log_state::unreadable;
 }
 
 // Tells that path could not be replaced whole, as s and why say: where the new file could not
@@ -185,7 +179,7 @@ night_outcome do_night(const night_voice& v, const board_files& board, const pat
             // locked when opened is left for the next run like one that cannot be read.
             const int open_why = state == log_state::readable ? log.error() : why;
             v.tell(log_open_failed, logfile.data(), cannot_open, open_why);
-            if (!no_log_there(open_why)) {
+            if (!no_file_there(open_why)) {
                 return out;
             }
             out.empty = true;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -32,19 +31,12 @@ std::optional<day_number> day_of_name(const name_buffer& name) {
     return daily_log_day(std::string_view(name.data(), strnlen(name.data(), name.size() - 1)));
 }
 
-name_buffer name_of_day(day_number d) {
-    const civil_date c = civil(d);
-    return daily_log_name({static_cast<std::uint8_t>(c.day), static_cast<std::uint8_t>(c.month),
-                           static_cast<std::uint16_t>(c.year)});
-}
-
 // Whether the daily log of day d is there, as a run's open of it would find it: anything at
 // its path but nothing, a log it may fail to open included.
 bool log_is_there(const path_buffer& directory, day_number d) {
     path_buffer path = directory;
-    join_daily_log_path(path, name_of_day(d));
-    const int why = read_probe(path.data(), read_kind::file_or_pipe);
-    return why != ENOENT && why != ENOTDIR;
+    join_daily_log_path(path, log_name_of(d));
+    return something_there(read_probe(path.data(), read_kind::file_or_pipe));
 }
 
 // Marks the days of range whose log the log directory holds, with one look through the
@@ -73,10 +65,16 @@ day_number today_by_clock() {
     return day_of(d.year, d.month, d.day).value_or(0);
 }
 
+name_buffer log_name_of(day_number d) {
+    const civil_date c = civil(d);
+    return daily_log_name({static_cast<std::uint8_t>(c.day), static_cast<std::uint8_t>(c.month),
+                           static_cast<std::uint16_t>(c.year)});
+}
+
 void plan_nights(const path_buffer& directory, const name_buffer& first, bool taken,
                  day_number today, night_plan& plan) {
     plan.count = 0;
-    plan.after = name_of_day(today);
+    plan.after = log_name_of(today);
     const day_number yesterday = today - 1;
     const std::optional<day_number> first_day = day_of_name(first);
     if (taken || !first_day || *first_day < yesterday - catch_up_days) {
@@ -99,7 +97,7 @@ void plan_nights(const path_buffer& directory, const name_buffer& first, bool ta
     }
     for (day_number d = range.first; d <= range.last; ++d) {
         if (range.has_log.test(static_cast<std::size_t>(d - range.first))) {
-            plan.logs[plan.count++] = name_of_day(d);
+            plan.logs[plan.count++] = log_name_of(d);
         }
     }
     if (plan.count == 0) {
@@ -109,6 +107,6 @@ void plan_nights(const path_buffer& directory, const name_buffer& first, bool ta
     // next run says that the clock is behind rather than read that day again.
     const std::optional<day_number> last = day_of_name(plan.logs[plan.count - 1]);
     if (last && *last >= today) {
-        plan.after = name_of_day(*last + 1);
+        plan.after = log_name_of(*last + 1);
     }
 }

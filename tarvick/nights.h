@@ -29,6 +29,8 @@ log_day when_is(const name_buffer& name, day_number today);
 
 /// Today's day, by this machine's clock.
 day_number today_by_clock();
+/// The name of the daily log of day d.
+name_buffer log_name_of(day_number d);
 
 /// Plans the nights from first, the log of date.now or of a record: first itself when taken
 /// is true (a record's night) or when no later log is there, and every daily log of the log

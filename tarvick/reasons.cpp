@@ -86,7 +86,7 @@ void run_reasons::say(std::string_view text, std::initializer_list<std::string_v
 
 void run_reasons::add_line(std::string_view line, std::size_t reserve) {
     // A new-user entry that fails fails for every new user of the night: once is enough.
-    const std::string_view said(text_.data(), len_);
+    const std::string_view said = text_;
     for (std::size_t at = 0; at < said.size();) {
         const std::size_t end = said.find('\n', at) + 1;
         if (said.substr(at, end - at) == line) {
@@ -94,16 +94,15 @@ void run_reasons::add_line(std::string_view line, std::size_t reserve) {
         }
         at = end;
     }
-    if (line.size() + reserve + too_many.size() > text_.size() - len_) {
+    if (line.size() + reserve + too_many.size() > room - said.size()) {
         overflowed_ = true;
         return;
     }
-    line.copy(text_.data() + len_, line.size());
-    len_ += line.size();
+    text_ += line;
 }
 
 bool run_reasons::flush(const console& con) {
-    if (len_ == 0) {
+    if (text_.view().empty()) {
         return true;
     }
     console err(2);
@@ -112,7 +111,7 @@ bool run_reasons::flush(const console& con) {
     if (con.is_terminal() && err.is_terminal() && con.line_open()) {
         err.print("\n");
     }
-    err.print(std::string_view(text_.data(), len_));
+    err.print(text_);
     if (overflowed_) {
         err.print(too_many);
     }

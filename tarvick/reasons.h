@@ -7,8 +7,8 @@
 
 #include "console.h"
 #include "control.h"
+#include "fixed_text.h"
 
-#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
@@ -37,8 +37,6 @@ class run_reasons {
                 std::initializer_list<std::string_view> values = {});
     /// One line of its own, each {} in text replaced by the next of values.
     void say(std::string_view text, std::initializer_list<std::string_view> values = {});
-    /// Whether any line was said.
-    bool any() const { return len_ > 0; }
     /// Writes the lines on standard error, after what con shows on the same terminal; false
     /// when standard error cannot take them.
     bool flush(const console& con);
@@ -46,10 +44,11 @@ class run_reasons {
   private:
     void add_line(std::string_view line, std::size_t reserve);
 
+    static constexpr std::size_t room = 8192;
+
     name_buffer night_{};
     bool in_night_ = false;
-    std::array<char, 8192> text_{};
-    std::size_t len_ = 0;
+    fixed_text<room> text_;
     bool overflowed_ = false;
 };
 
