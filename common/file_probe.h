@@ -32,6 +32,11 @@ int replace_probe(const char* path);
 /// 0 when a new file could be made beside path, where its links lead, as a replacement of it
 /// makes one; otherwise the errno value that stops it, the directory that refuses it in dir.
 int beside_probe(const char* path, path_room& dir);
+/// Whether a failure for why to write path is its directory's doing: a permission or a
+/// read-only file system that a new file beside path meets as well; the directory in dir.
+inline bool refused_by_directory(const char* path, int why, path_room& dir) {
+    return (why == EACCES || why == EPERM || why == EROFS) && beside_probe(path, dir) == why;
+}
 /// True when path is a named pipe, which a dry run must not read: what it took from the pipe,
 /// the run would miss, and it would wait for a writer.
 bool is_named_pipe(const char* path);

@@ -266,10 +266,8 @@ enum class write_kind { write, rewrite };
 // when there is no file yet, or one that could be written but not replaced, a file of its own
 // must be made there. The directory goes to dir.
 bool directory_refuses(const char* path, int why, write_kind kind, path_room& dir) {
-    if ((why != EACCES && why != EPERM && why != EROFS) || beside_probe(path, dir) != why) {
-        return false;
-    }
-    return !file_size(path) || (kind == write_kind::rewrite && write_probe(path) == 0);
+    return refused_by_directory(path, why, dir) &&
+           (!file_size(path) || (kind == write_kind::rewrite && write_probe(path) == 0));
 }
 
 // Says what a probe of path for writing as kind answered, why; true when it passed.

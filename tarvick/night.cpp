@@ -54,8 +54,7 @@ log_state look_at_log(const char* path, int& why) {
 void tell_replace_failed(const night_voice& v, std::string_view message, const char* path,
                          file_status s, int why) {
     path_room dir;
-    if (s == file_status::open_failed && (why == EACCES || why == EPERM || why == EROFS) &&
-        beside_probe(path, dir) == why) {
+    if (s == file_status::open_failed && refused_by_directory(path, why, dir)) {
         v.con.print(message);
         const std::string_view d = std::strcmp(dir.data(), ".") == 0 ? board_directory : dir.data();
         v.reasons.failed(path, refused_beside, why, {d});
