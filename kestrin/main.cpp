@@ -124,16 +124,7 @@ bool store_date(console& con, const char* path) {
 // its caret form, so that whatever was typed shows and nothing of it drives the terminal.
 std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
     std::string out;
-    fill_in(text, values, [&out](std::string_view piece, bool value) {
-        for (char c : piece) {
-            const auto b = static_cast<unsigned char>(c);
-            if (value && is_control(b)) {
-                out += caret_form(b);
-            } else {
-                out += c;
-            }
-        }
-    });
+    fill_in_shown(text, values, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 

@@ -44,24 +44,11 @@ constexpr std::size_t words_shown = 10;
 // Pieces the size of a scan's reads, so that their count is the run's count of lines.
 constexpr std::size_t piece_max = 80;
 
-// Prints text as it stands, a control character in its caret form (^M for CR), so that a
-// stray line end in tarvick.cfg shows and nothing of a log drives the terminal.
-void print_shown(console& con, std::string_view text) {
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto b = static_cast<unsigned char>(text[i]);
-        if (is_control(b)) {
-            con.print(text.substr(plain, i - plain));
-            con.print(caret_form(b));
-            plain = i + 1;
-        }
-    }
-    con.print(text.substr(plain));
-}
-
 // Prints one line: label and its colon padded to the column of what was found, or without a
 // label that column blank, to go on from the line before; then text, each {} in it replaced
-// in turn by the next of values, shown as print_shown shows it; then the line end.
+// in turn by the next of values, a control character among them in its caret form (^M for
+// CR), so that a stray line end in tarvick.cfg shows and nothing of a log drives the
+// terminal; then the line end.
 void say(console& con, std::string_view label, std::string_view text,
          std::initializer_list<std::string_view> values = {}) {
     if (label.empty()) {
@@ -71,13 +58,7 @@ void say(console& con, std::string_view label, std::string_view text,
         con.print(":");
         con.print(padding.substr(std::min(label.size() + 1, padding.size())));
     }
-    fill_in(text, values, [&con](std::string_view piece, bool value) {
-        if (value) {
-            print_shown(con, piece);
-        } else {
-            con.print(piece);
-        }
-    });
+    fill_in_shown(text, values, [&con](std::string_view piece) { con.print(piece); });
     con.print("\n");
 }
 

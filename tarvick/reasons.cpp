@@ -23,20 +23,11 @@ class line_text {
     // A name or a value from the board, its control characters in caret form, so that a stray
     // CR or escape in a name is seen in the mail and never obeyed by a terminal.
     void put_shown(std::string_view bytes) {
-        for (char c : bytes) {
-            const auto b = static_cast<unsigned char>(c);
-            put(is_control(b) ? caret_form(b) : std::string_view(&c, 1));
-        }
+        ::put_shown(bytes, [this](std::string_view piece) { put(piece); });
     }
     // text with each {} replaced by the next of values, shown as put_shown shows them.
     void put_filled(std::string_view text, std::initializer_list<std::string_view> values) {
-        fill_in(text, values, [this](std::string_view piece, bool value) {
-            if (value) {
-                put_shown(piece);
-            } else {
-                put(piece);
-            }
-        });
+        fill_in_shown(text, values, [this](std::string_view piece) { put(piece); });
     }
     std::string_view line() const { return text_; }
 
