@@ -23,11 +23,12 @@ std::optional<std::string_view> option_asked(int argc, char** argv,
 }
 
 std::string option_spelling(std::string_view arg) {
+    std::string spelt = slash_option_spelling(arg);
     // The help switch most often typed first, on every system.
-    if (arg == "-h") {
+    if (spelt == "-h") {
         return "--help";
     }
-    return slash_option_spelling(arg);
+    return spelt;
 }
 
 int refuse_command_line(std::string_view help) {

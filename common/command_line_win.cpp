@@ -82,8 +82,8 @@ std::string slash_option_spelling(std::string_view arg) {
     if (!arg.starts_with('/')) {
         return std::string(arg);
     }
-    // The help of the command prompt's tools, and that of many others.
-    if (arg == "/?" || arg == "/h" || arg == "/H") {
+    // The help of the command prompt's tools; "/h" is "-h", as a short option.
+    if (arg == "/?") {
         return "--help";
     }
     if (arg.size() == 1) {

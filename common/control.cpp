@@ -1,10 +1,5 @@
 #include "control.h"
 
-#include "dos_path.h"
-#include "file_probe.h"
-
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace {

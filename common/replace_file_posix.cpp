@@ -1,5 +1,6 @@
 #include "replace_file.h"
 
+#include "dos_path.h"
 #include "sys_file_posix.h"
 
 #include <cerrno>
@@ -17,8 +18,7 @@ constexpr int create_flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXE
 
 // name beside target, in temp; false when it does not fit.
 bool name_beside(const char* target, std::string_view name, path_room& temp) {
-    const char* slash = std::strrchr(target, '/');
-    std::size_t keep = slash == nullptr ? 0 : static_cast<std::size_t>(slash - target) + 1;
+    const std::size_t keep = directory_length(target);
     if (keep + name.size() >= temp.size()) {
         return false;
     }
@@ -164,15 +164,15 @@ file_status file_replacement::commit() {
     // Renamed while it is still open, and so still locked: a page's next writer takes its
     // name only once it leads to a file of its own.
     int why = (in_place_ || fdatasync(written) == 0) ? 0 : errno;
-    if (why == 0 && !in_place_ && std::rename(temporary_.data(), target_.data()) != 0) {
-        why = errno;
+    if (why == 0 && !in_place_) {
+        if (std::rename(temporary_.data(), target_.data()) != 0) {
+            why = errno;
+        } else {
+            temporary_[0] = '\0'; // the name is the target's now, not to be removed
+        }
     }
-    const bool renamed = why == 0 && !in_place_;
     if (::close(written) != 0 && why == 0) {
         why = errno;
-    }
-    if (renamed) {
-        temporary_[0] = '\0'; // the name is the target's now, not to be removed
     }
     if (why != 0) {
         return failed(file_status::io_failed, why);

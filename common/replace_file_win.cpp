@@ -11,12 +11,11 @@
 #include <windows.h>
 
 // The file replaced is the one an open reaches, by the name it has there, behind any symbolic
-// link to it, so that the link stays and the case of its name too. A directory is not
-// flushed: Windows gives no handle of one that could be, and a rename with
-// MOVEFILE_WRITE_THROUGH returns only once it is on the disk. Windows keeps no owner or
-// permissions that a replacement must carry over: a new file takes those of its directory. A
-// reader that holds the old file open without sharing its deletion makes the rename fail; the
-// old file then stays, and the failure is reported.
+// link to it, so that the link stays and the case of its name too. The replacement flushes no
+// directory: a rename with MOVEFILE_WRITE_THROUGH returns only once it is on the disk. Windows
+// keeps no owner or permissions that a replacement must carry over: a new file takes those of
+// its directory. A reader that holds the old file open without sharing its deletion makes the
+// rename fail; the old file then stays, and the failure is reported.
 
 namespace {
 
@@ -56,11 +55,6 @@ bool name_beside(const wide_path& target, std::string_view name, wide_path& temp
     }
     temp[keep + name.size()] = L'\0';
     return true;
-}
-
-bool is_directory(const wide_path& path) {
-    DWORD attributes = GetFileAttributesW(path.data());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Creates the board's second file afresh, over one that a killed run left; where a directory

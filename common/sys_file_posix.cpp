@@ -126,10 +126,7 @@ bool link_target(const char* path, path_room& target) {
         auto link_len = static_cast<std::size_t>(n);
         link[link_len] = '\0';
         // A relative link is taken from the directory that holds it.
-        const char* slash = std::strrchr(target.data(), '/');
-        std::size_t keep = link[0] == '/' || slash == nullptr
-                               ? 0
-                               : static_cast<std::size_t>(slash - target.data()) + 1;
+        const std::size_t keep = link[0] == '/' ? 0 : directory_length(target.data());
         if (keep + link_len >= target.size()) {
             return false;
         }

@@ -68,16 +68,18 @@ int descriptor(HANDLE h, int flags, read_kind kind, bool devices) {
 // A directory refuses an open as a file with "access denied", as a file the user may not open
 // does: its attributes tell the two apart, for the reason a failure gives.
 int opened_or_why(int fd, const wide_path& wide) {
-    if (fd < 0 && errno == EACCES) {
-        DWORD attributes = GetFileAttributesW(wide.data());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            errno = EISDIR;
-        }
+    if (fd < 0 && errno == EACCES && is_directory(wide)) {
+        errno = EISDIR;
     }
     return fd;
 }
 
 } // namespace
+
+bool is_directory(const wide_path& path) {
+    DWORD attributes = GetFileAttributesW(path.data());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 int handle_descriptor(HANDLE h, int flags) {
     return descriptor(h, flags, read_kind::file, true);

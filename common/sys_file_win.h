@@ -23,6 +23,9 @@ HANDLE sys_handle(int fd);
 /// then owns it; -1 when h is INVALID_HANDLE_VALUE or no descriptor can be made, h then closed.
 int handle_descriptor(HANDLE h, int flags);
 
+/// True when path names a directory.
+bool is_directory(const wide_path& path);
+
 /// The errno value that stands for a system error code, for the messages that give the
 /// system's reason.
 int errno_of(DWORD error);

@@ -148,12 +148,7 @@ bool text_writer::close() {
         out_.fail(errno);
         ok = false;
     }
-    const int why = out_.error();
-    out_.start(-1);
-    // The reason stays for error(); nothing more can be written.
-    if (!ok) {
-        out_.fail(why);
-    }
+    out_.release();
     return ok;
 }
 
@@ -167,12 +162,12 @@ file_status text_writer::replace(const char* path, std::string_view text) {
     out_.start(file.fd());
     write(text);
     const bool written = out_.flush();
-    const int why = out_.error();
-    out_.start(-1);
-    // Unless committed, the replacement removes its file as it goes: the old file stays.
+    out_.release();
+    // Unless committed, the replacement removes its file as it goes: the old file stays. A
+    // write that failed keeps its own reason.
     const file_status s = written ? file.commit() : file_status::io_failed;
     if (s != file_status::ok) {
-        out_.fail(written ? file.error() : why);
+        out_.fail(file.error());
     }
     return s;
 }

@@ -27,6 +27,12 @@ template <std::size_t Size> class write_buffer {
         error_ = 0;
         len_ = 0;
     }
+    /// Lets go of the descriptor, whose owner has closed it, the queue dropped: a failure and
+    /// its reason stay for error(), and nothing more can be written.
+    void release() {
+        fd_ = -1;
+        len_ = 0;
+    }
     int fd() const { return fd_; }
 
     void put(char byte) {
