@@ -5,6 +5,7 @@
 #include "file_probe.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -77,6 +78,16 @@ log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename) 
     return join_daily_log_path(
         std::span<char>(logfile),
         std::string_view(filename.data(), strnlen(filename.data(), filename.size() - 1)));
+}
+
+path_buffer log_directory_of(std::string_view log_path) {
+    path_buffer dir{};
+    log_path.copy(dir.data(), std::min(directory_length(log_path), dir.size() - 1));
+    return dir;
+}
+
+bool names_no_directory(const path_buffer& dir) {
+    return dir[0] != '\0' && read_probe(dir.data(), read_kind::file) != EISDIR;
 }
 
 bool list_daily_logs(

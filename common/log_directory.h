@@ -27,6 +27,13 @@ log_join join_daily_log_path(std::span<char> path, std::string_view name);
 /// The same for the night's buffers: filename appended to the directory text in logfile.
 log_join join_daily_log_path(path_buffer& logfile, const name_buffer& filename);
 
+/// The directory part of a daily log's path as the join made it, up to and with its last
+/// separator: empty for a log of the current directory.
+path_buffer log_directory_of(std::string_view log_path);
+/// Whether dir, the directory part of a log's path, names no directory: a log not there is
+/// then missing for its directory (a mistyped tarvick.cfg, a share not mounted), not its day.
+bool names_no_directory(const path_buffer& dir);
+
 /// Calls found(name, path) for every daily log (MMDDYY.log, in any case) that the directory
 /// text leads to: its name, and its path as join_daily_log_path gives it for that name, each
 /// found with one look through the directory the join leads into, as DOS finds names. False

@@ -74,10 +74,8 @@ void say_cannot_open(console& con, std::string_view label, int why) {
 // Says that the daily log at path cannot be opened, for why: where its directory is not there,
 // or cannot be searched, that is said, since the log itself then cannot be told.
 void say_log_unopened(console& con, const char* path, int why) {
-    const std::string_view p = path;
-    path_buffer dir{};
-    p.copy(dir.data(), std::min(directory_length(p), dir.size() - 1));
-    if (dir[0] != '\0' && why == ENOENT && read_probe(dir.data(), read_kind::file) != EISDIR) {
+    const path_buffer dir = log_directory_of(path);
+    if (why == ENOENT && names_no_directory(dir)) {
         say(con, log_label, "cannot be opened: its directory \"{}\" is not there", {dir.data()});
         return;
     }

@@ -37,14 +37,9 @@ log_state look_at_log(const char* path, int& why) {
     if (why == 0) {
         return log_state::readable;
     }
-    if (why == ENOENT) {
-        // The log's directory decides: a day without a log, or a log directory not there.
-        const std::string_view p = path;
-        path_buffer dir{};
-        p.copy(dir.data(), directory_length(p));
-        if (dir[0] != '\0' && read_probe(dir.data(), read_kind::file) != EISDIR) {
-            return log_state::no_directory;
-        }
+    // The log's directory decides: a day without a log, or a log directory not there.
+    if (why == ENOENT && names_no_directory(log_directory_of(path))) {
+        return log_state::no_directory;
     }
     return no_file_there(why) ? log_state::missing : log_state::unreadable;
 }
