@@ -685,15 +685,11 @@ void write_new_users(const history& h, const period_totals& p, bool names, repor
         return;
     }
     bool any = false;
-    for (const auto& d : h.logs) {
-        for (std::string_view rest = d.names; !rest.empty();) {
-            std::size_t end = rest.find('\n');
-            put_html(out, any ? "<li>{}: {}</li>\n" : "<ul>\n<li>{}: {}</li>\n",
-                     {iso_view(iso_text(d.day)), log_text(rest.substr(0, end))});
-            any = true;
-            rest.remove_prefix(end + 1);
-        }
-    }
+    for_each_new_user(h, [&](day_number day, std::string_view name) {
+        put_html(out, any ? "<li>{}: {}</li>\n" : "<ul>\n<li>{}: {}</li>\n",
+                 {iso_view(iso_text(day)), log_text(name)});
+        any = true;
+    });
     out.put(any ? "</ul>\n" : "<p>None.</p>\n");
 }
 

@@ -131,18 +131,14 @@ void put_speed_words(report_output& out, const history& h) {
 
 void put_names(report_output& out, const history& h) {
     bool any = false;
-    for (const auto& d : h.logs) {
-        for (std::string_view rest = d.names; !rest.empty();) {
-            const std::size_t end = rest.find('\n');
-            bool first = true;
-            out.put(any ? ",\n  {" : "\n  {");
-            put_member(out, "date", iso_view(iso_text(d.day)), first);
-            put_member(out, "name", log_text(rest.substr(0, end)), first);
-            out.put("}");
-            any = true;
-            rest.remove_prefix(end + 1);
-        }
-    }
+    for_each_new_user(h, [&](day_number day, std::string_view name) {
+        bool first = true;
+        out.put(any ? ",\n  {" : "\n  {");
+        put_member(out, "date", iso_view(iso_text(day)), first);
+        put_member(out, "name", log_text(name), first);
+        out.put("}");
+        any = true;
+    });
 }
 
 } // namespace

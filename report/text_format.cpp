@@ -390,14 +390,10 @@ void write_speeds(const history& h, const period_totals& p, report_output& out) 
 void write_names(const history& h, report_output& out) {
     out.put("New users\n");
     bool any = false;
-    for (const auto& d : h.logs) {
-        for (std::string_view rest = d.names; !rest.empty();) {
-            std::size_t end = rest.find('\n');
-            out.put("  {}  {}\n", {iso_view(iso_text(d.day)), log_text(rest.substr(0, end))});
-            any = true;
-            rest.remove_prefix(end + 1);
-        }
-    }
+    for_each_new_user(h, [&](day_number day, std::string_view name) {
+        out.put("  {}  {}\n", {iso_view(iso_text(day)), log_text(name)});
+        any = true;
+    });
     if (!any) {
         out.put("  none\n");
     }
