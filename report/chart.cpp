@@ -118,11 +118,10 @@ std::vector<slot_place> places(std::size_t n) {
 // its largest value), up to a top at or above the largest value. All is counted in tenths of
 // the unit, since a step of kilobytes may be half a megabyte.
 struct value_scale {
-    std::uint64_t step = 10;     // in tenths of the unit
-    std::uint64_t steps = 1;     // above zero
-    std::uint64_t unit_size = 1; // in what is counted: 1,024 kilobytes for MB
-    kilobyte_unit unit;          // of kilobytes
-    std::uint64_t top() const { return steps * step * unit_size; } // in tenths of a count
+    std::uint64_t step = 10; // in tenths of the unit
+    std::uint64_t steps = 1; // above zero
+    kilobyte_unit unit;      // of kilobytes; KB, of size 1, for what is not kilobytes
+    std::uint64_t top() const { return steps * step * unit.size(); } // in tenths of a count
 };
 
 value_scale choose_scale(std::uint64_t largest, bool kilobytes) {
@@ -130,16 +129,14 @@ value_scale choose_scale(std::uint64_t largest, bool kilobytes) {
     if (kilobytes) {
         const std::uint64_t figures[] = {largest};
         s.unit = unit_of(figures);
-        for (std::size_t i = 0; i < s.unit.unit; ++i) {
-            s.unit_size *= 1024;
-        }
     }
     // Steps of 1, 2 and 5 of each power of ten; below one only where the unit is MB or GB.
-    const std::uint64_t least = s.unit_size > 1 ? 1 : 10;
+    const std::uint64_t unit_size = s.unit.size();
+    const std::uint64_t least = unit_size > 1 ? 1 : 10;
     for (std::uint64_t power = 1;; power *= 10) {
         for (std::uint64_t m : {1, 2, 5}) {
             const std::uint64_t step = m * power;
-            const std::uint64_t per_step = step * s.unit_size;
+            const std::uint64_t per_step = step * unit_size;
             const std::uint64_t steps = (largest * 10 + per_step - 1) / per_step;
             if (step >= least && steps <= most_steps) {
                 s.step = step;
