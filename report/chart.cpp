@@ -298,11 +298,9 @@ void put_key(report_output& out, std::string_view swatch, std::string_view name)
     put_html(out, "</svg>{}</span>\n", {name});
 }
 
+// A mark's key is the mark itself, at the middle of the swatch as it is at the middle of a slot.
 void put_mark_key(report_output& out, std::string_view mark, std::string_view name) {
-    put_html(out,
-             "<span class=\"keyed\"><svg class=\"key\" width=\"12\" height=\"12\" "
-             "aria-hidden=\"true\"><use href=\"{}\" x=\"6\" y=\"2\"/></svg>{}</span>\n",
-             {mark, name});
+    put_key(out, filled("<use href=\"{}\" x=\"6\" y=\"2\"/>", {mark}), name);
 }
 
 void put_keys(const bar_chart& c, report_output& out) {
