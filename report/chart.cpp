@@ -62,6 +62,8 @@ constexpr std::string_view marks_svg =
 constexpr std::string_view no_log_mark = "#mark-no-log";
 constexpr std::string_view unreadable_mark = "#mark-unreadable";
 constexpr std::string_view today_mark = "#mark-today";
+// What the day of today's mark is, in its slot's title and in the keys.
+constexpr std::string_view today_words = "today, whose log is not complete yet";
 
 // The widths of the printable ASCII characters in the labels' font, in thousandths of its
 // size: those of DejaVu Sans, among the widest of the common sans-serif fonts.
@@ -254,7 +256,7 @@ std::string mark_title(const chart_slot& s) {
                    {grouped(s.unreadable), plural(s.unreadable)}));
     }
     if (s.incomplete) {
-        add("today, whose log is not complete yet");
+        add(std::string(today_words));
     }
     return title;
 }
@@ -325,7 +327,7 @@ void put_keys(const bar_chart& c, report_output& out) {
         put_mark_key(out, unreadable_mark, "a day whose log is unreadable");
     }
     if (any([](const chart_slot& s) { return s.incomplete && s.missing + s.unreadable == 0; })) {
-        put_mark_key(out, today_mark, "today, whose log is not complete yet");
+        put_mark_key(out, today_mark, today_words);
     }
     out.put("</p>\n");
 }
