@@ -229,8 +229,9 @@ bar_chart span_chart(const std::vector<span_figures>& spans, span_kind kind, con
                             span_name(spans.back(), kind), value_words(p.sums[s.figure], s)});
     c.colour = s.colour;
     c.name = s.title;
-    c.part = kind == span_kind::week ? "part of a week, or a week of fewer logs read"
-                                     : "part of a month, or a month of fewer logs read";
+    c.part = kind == span_kind::day    ? "today's log so far"
+             : kind == span_kind::week ? "part of a week, or a week of fewer logs read"
+                                       : "part of a month, or a month of fewer logs read";
     c.kilobytes = columns[s.figure].kilobytes;
     c.narrowest = narrowest_slot(kind, spans.size());
     for (const auto& span : spans) {
@@ -243,12 +244,11 @@ bar_chart span_chart(const std::vector<span_figures>& spans, span_kind kind, con
         slot.missing = span.days_missing;
         slot.unreadable = span.days_unreadable;
         slot.incomplete = span.incomplete;
-        slot.title = slot.has_figures ? span_name(span, kind) + ": " + value_words(slot.value, s) +
-                                            days_note(span, kind)
-                                      : span_name(span, kind) + days_note(span, kind);
-    }
-    if (kind == span_kind::day) {
-        c.part = "today's log so far";
+        slot.title = span_name(span, kind);
+        if (slot.has_figures) {
+            slot.title += ": " + value_words(slot.value, s);
+        }
+        slot.title += days_note(span, kind);
     }
     c.labels = [&spans, kind](int slot_pixels) { return span_labels(spans, kind, slot_pixels); };
     return c;
