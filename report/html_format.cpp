@@ -421,9 +421,10 @@ constexpr std::array<column_index, 6> month_figures = {col_calls,   col_minutes,
 // The columns of month_figures, kilobytes in the unit of the largest of figures of each.
 template <class Sums>
 std::array<table_column, month_figures.size()> month_columns(const Sums& all, bool averages) {
+    const auto units = sums_units(all, month_figures, averages);
     std::array<table_column, month_figures.size()> table{};
     for (std::size_t i = 0; i < month_figures.size(); ++i) {
-        table[i] = figure_column(month_figures[i], sums_unit(all, month_figures[i], averages));
+        table[i] = figure_column(month_figures[i], units[i]);
     }
     return table;
 }
