@@ -3,7 +3,6 @@
 #include "fill_in.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 namespace {
