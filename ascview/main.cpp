@@ -74,17 +74,11 @@ void add_files(command& cmd, const char* arg) {
     }
 }
 
-// What a switch of the table sets.
-template <bool command::*flag> bool set_flag(command& cmd, std::string_view /*value*/) {
-    cmd.*flag = true;
-    return true;
-}
-
 constexpr std::array<command_option<command>, 5> options = {{
-    {"--help", "", option_value::none, set_flag<&command::help>},
-    {"--version", "", option_value::none, set_flag<&command::version>},
-    {"--html", "", option_value::none, set_flag<&command::html>},
-    {"--plain", "", option_value::none, set_flag<&command::plain>},
+    {"--help", "", option_value::none, set_flag<command, &command::help>},
+    {"--version", "", option_value::none, set_flag<command, &command::version>},
+    {"--html", "", option_value::none, set_flag<command, &command::html>},
+    {"--plain", "", option_value::none, set_flag<command, &command::plain>},
     {"--board", "", option_value::needed,
      [](command& cmd, std::string_view value) {
          cmd.options.board = value;

@@ -23,6 +23,13 @@ template <typename Command> struct command_option {
     bool (*set)(Command& cmd, std::string_view value);
 };
 
+/// The set of a switch, an option without a value, that turns on flag of the command.
+template <typename Command, bool Command::*flag>
+bool set_flag(Command& cmd, std::string_view /*value*/) {
+    cmd.*flag = true;
+    return true;
+}
+
 /// Why a command line was not read to its end: the argument as typed for an unknown option or
 /// an argument that a program without operands does not take, the option's spelling for a
 /// missing value; nothing for a value that set refused, which has said why itself.

@@ -62,6 +62,8 @@ constexpr std::string_view marks_svg =
 constexpr std::string_view no_log_mark = "#mark-no-log";
 constexpr std::string_view unreadable_mark = "#mark-unreadable";
 constexpr std::string_view today_mark = "#mark-today";
+// What the day of today's mark is, in its slot's title and in the keys.
+constexpr std::string_view today_words = "today, whose log is not complete yet";
 
 // The widths of the printable ASCII characters in the labels' font, in thousandths of its
 // size: those of DejaVu Sans, among the widest of the common sans-serif fonts.
@@ -118,11 +120,10 @@ std::vector<slot_place> places(std::size_t n) {
 // its largest value), up to a top at or above the largest value. All is counted in tenths of
 // the unit, since a step of kilobytes may be half a megabyte.
 struct value_scale {
-    std::uint64_t step = 10;     // in tenths of the unit
-    std::uint64_t steps = 1;     // above zero
-    std::uint64_t unit_size = 1; // in what is counted: 1,024 kilobytes for MB
-    kilobyte_unit unit;          // of kilobytes
-    std::uint64_t top() const { return steps * step * unit_size; } // in tenths of a count
+    std::uint64_t step = 10; // in tenths of the unit
+    std::uint64_t steps = 1; // above zero
+    kilobyte_unit unit;      // of kilobytes; KB, of size 1, for what is not kilobytes
+    std::uint64_t top() const { return steps * step * unit.size(); } // in tenths of a count
 };
 
 value_scale choose_scale(std::uint64_t largest, bool kilobytes) {
@@ -130,16 +131,14 @@ value_scale choose_scale(std::uint64_t largest, bool kilobytes) {
     if (kilobytes) {
         const std::uint64_t figures[] = {largest};
         s.unit = unit_of(figures);
-        for (std::size_t i = 0; i < s.unit.unit; ++i) {
-            s.unit_size *= 1024;
-        }
     }
     // Steps of 1, 2 and 5 of each power of ten; below one only where the unit is MB or GB.
-    const std::uint64_t least = s.unit_size > 1 ? 1 : 10;
+    const std::uint64_t unit_size = s.unit.size();
+    const std::uint64_t least = unit_size > 1 ? 1 : 10;
     for (std::uint64_t power = 1;; power *= 10) {
         for (std::uint64_t m : {1, 2, 5}) {
             const std::uint64_t step = m * power;
-            const std::uint64_t per_step = step * s.unit_size;
+            const std::uint64_t per_step = step * unit_size;
             const std::uint64_t steps = (largest * 10 + per_step - 1) / per_step;
             if (step >= least && steps <= most_steps) {
                 s.step = step;
@@ -257,7 +256,7 @@ std::string mark_title(const chart_slot& s) {
                    {grouped(s.unreadable), plural(s.unreadable)}));
     }
     if (s.incomplete) {
-        add("today, whose log is not complete yet");
+        add(std::string(today_words));
     }
     return title;
 }
@@ -301,11 +300,9 @@ void put_key(report_output& out, std::string_view swatch, std::string_view name)
     put_html(out, "</svg>{}</span>\n", {name});
 }
 
+// A mark's key is the mark itself, at the middle of the swatch as it is at the middle of a slot.
 void put_mark_key(report_output& out, std::string_view mark, std::string_view name) {
-    put_html(out,
-             "<span class=\"keyed\"><svg class=\"key\" width=\"12\" height=\"12\" "
-             "aria-hidden=\"true\"><use href=\"{}\" x=\"6\" y=\"2\"/></svg>{}</span>\n",
-             {mark, name});
+    put_key(out, filled("<use href=\"{}\" x=\"6\" y=\"2\"/>", {mark}), name);
 }
 
 void put_keys(const bar_chart& c, report_output& out) {
@@ -330,7 +327,7 @@ void put_keys(const bar_chart& c, report_output& out) {
         put_mark_key(out, unreadable_mark, "a day whose log is unreadable");
     }
     if (any([](const chart_slot& s) { return s.incomplete && s.missing + s.unreadable == 0; })) {
-        put_mark_key(out, today_mark, "today, whose log is not complete yet");
+        put_mark_key(out, today_mark, today_words);
     }
     out.put("</p>\n");
 }

@@ -119,6 +119,27 @@ kilobyte_unit sums_unit(const Sums& all, column_index c, bool averages = false) 
     return unit_of(figures);
 }
 
+/// The unit of each of figures, day_unit(h, figures[i]) at i.
+template <std::size_t N>
+std::array<kilobyte_unit, N> day_units(const history& h,
+                                       const std::array<column_index, N>& figures) {
+    std::array<kilobyte_unit, N> units{};
+    for (std::size_t i = 0; i < N; ++i) {
+        units[i] = day_unit(h, figures[i]);
+    }
+    return units;
+}
+/// The unit of each of figures, sums_unit(all, figures[i], averages) at i.
+template <class Sums, std::size_t N>
+std::array<kilobyte_unit, N> sums_units(const Sums& all, const std::array<column_index, N>& figures,
+                                        bool averages = false) {
+    std::array<kilobyte_unit, N> units{};
+    for (std::size_t i = 0; i < N; ++i) {
+        units[i] = sums_unit(all, figures[i], averages);
+    }
+    return units;
+}
+
 /// The calls of s whose logoff has an hour.
 std::uint64_t timed_calls(const figure_sums& s);
 /// The hour of the day with the most calls, the earliest of equals; nothing without calls.

@@ -6,8 +6,10 @@
 #include "log_figures.h"
 #include "tallies.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// A daily log found in the log directory: its day, its name as the directory holds it, and
@@ -62,6 +64,18 @@ template <class F> void for_each_day(const history& h, F each) {
     for (day_number day = h.days.first; day <= h.days.last; ++day) {
         bool has_log = log != h.logs.end() && log->day == day;
         each(day, has_log ? &*log++ : nullptr);
+    }
+}
+
+/// Calls each(day, name) for every new user's name kept in h.logs, oldest day first and in
+/// the order of its log, name without its ending LF. Nothing when the names were not kept.
+template <class F> void for_each_new_user(const history& h, F each) {
+    for (const auto& d : h.logs) {
+        for (std::string_view rest = d.names; !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            each(d.day, rest.substr(0, end));
+            rest.remove_prefix(end + 1);
+        }
     }
 }
 

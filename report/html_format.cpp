@@ -229,8 +229,9 @@ bar_chart span_chart(const std::vector<span_figures>& spans, span_kind kind, con
                             span_name(spans.back(), kind), value_words(p.sums[s.figure], s)});
     c.colour = s.colour;
     c.name = s.title;
-    c.part = kind == span_kind::week ? "part of a week, or a week of fewer logs read"
-                                     : "part of a month, or a month of fewer logs read";
+    c.part = kind == span_kind::day    ? "today's log so far"
+             : kind == span_kind::week ? "part of a week, or a week of fewer logs read"
+                                       : "part of a month, or a month of fewer logs read";
     c.kilobytes = columns[s.figure].kilobytes;
     c.narrowest = narrowest_slot(kind, spans.size());
     for (const auto& span : spans) {
@@ -243,12 +244,11 @@ bar_chart span_chart(const std::vector<span_figures>& spans, span_kind kind, con
         slot.missing = span.days_missing;
         slot.unreadable = span.days_unreadable;
         slot.incomplete = span.incomplete;
-        slot.title = slot.has_figures ? span_name(span, kind) + ": " + value_words(slot.value, s) +
-                                            days_note(span, kind)
-                                      : span_name(span, kind) + days_note(span, kind);
-    }
-    if (kind == span_kind::day) {
-        c.part = "today's log so far";
+        slot.title = span_name(span, kind);
+        if (slot.has_figures) {
+            slot.title += ": " + value_words(slot.value, s);
+        }
+        slot.title += days_note(span, kind);
     }
     c.labels = [&spans, kind](int slot_pixels) { return span_labels(spans, kind, slot_pixels); };
     return c;
@@ -421,9 +421,10 @@ constexpr std::array<column_index, 6> month_figures = {col_calls,   col_minutes,
 // The columns of month_figures, kilobytes in the unit of the largest of figures of each.
 template <class Sums>
 std::array<table_column, month_figures.size()> month_columns(const Sums& all, bool averages) {
+    const auto units = sums_units(all, month_figures, averages);
     std::array<table_column, month_figures.size()> table{};
     for (std::size_t i = 0; i < month_figures.size(); ++i) {
-        table[i] = figure_column(month_figures[i], sums_unit(all, month_figures[i], averages));
+        table[i] = figure_column(month_figures[i], units[i]);
     }
     return table;
 }
@@ -685,15 +686,11 @@ void write_new_users(const history& h, const period_totals& p, bool names, repor
         return;
     }
     bool any = false;
-    for (const auto& d : h.logs) {
-        for (std::string_view rest = d.names; !rest.empty();) {
-            std::size_t end = rest.find('\n');
-            put_html(out, any ? "<li>{}: {}</li>\n" : "<ul>\n<li>{}: {}</li>\n",
-                     {iso_view(iso_text(d.day)), log_text(rest.substr(0, end))});
-            any = true;
-            rest.remove_prefix(end + 1);
-        }
-    }
+    for_each_new_user(h, [&](day_number day, std::string_view name) {
+        put_html(out, any ? "<li>{}: {}</li>\n" : "<ul>\n<li>{}: {}</li>\n",
+                 {iso_view(iso_text(day)), log_text(name)});
+        any = true;
+    });
     out.put(any ? "</ul>\n" : "<p>None.</p>\n");
 }
 

@@ -42,6 +42,11 @@ void put_key(report_output& out, std::string_view name, bool& first) {
     out.put(": ");
 }
 
+// Each element of an array on a line of its own, after a comma but for the first.
+void start_element(report_output& out, bool first) {
+    out.put(first ? "\n  " : ",\n  ");
+}
+
 void put_member(report_output& out, std::string_view name, std::uint64_t n, bool& first) {
     put_key(out, name, first);
     out.number(n);
@@ -99,14 +104,18 @@ void put_day(report_output& out, day_number day, const day_figures* d) {
     out.put("}");
 }
 
-void put_spans(report_output& out, const std::vector<span_figures>& spans, std::size_t length) {
+// The spans of kind, months or years, of h, each with its figures.
+void put_spans(report_output& out, const history& h, span_kind kind) {
+    const std::vector<span_figures> spans = split_period(h, kind);
+    const bool years = kind == span_kind::year;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         bool first = true;
-        out.put(i == 0 ? "\n  {" : ",\n  {");
+        start_element(out, i == 0);
+        out.put("{");
         put_member(out, "first", iso_view(iso_text(spans[i].first)), first);
         put_member(out, "last", iso_view(iso_text(spans[i].last)), first);
-        put_member(out, length == 4 ? "year" : "month",
-                   iso_view(iso_text(spans[i].first)).substr(0, length), first);
+        put_member(out, years ? "year" : "month",
+                   iso_view(iso_text(spans[i].first)).substr(0, years ? 4 : 7), first);
         put_days(out, spans[i], first);
         out.put(", ");
         put_figures(out, spans[i]);
@@ -120,7 +129,8 @@ void put_speed_words(report_output& out, const history& h) {
     for (std::size_t i = 0; i < n; ++i) {
         const speed_word_view v = view_speed_word(common[i]->text());
         bool first = true;
-        out.put(i == 0 ? "\n  {" : ",\n  {");
+        start_element(out, i == 0);
+        out.put("{");
         put_member(out, "word", log_text(v.word), first);
         put_member(out, "calls", common[i]->calls, first);
         put_key(out, "end_of_line", first);
@@ -131,18 +141,15 @@ void put_speed_words(report_output& out, const history& h) {
 
 void put_names(report_output& out, const history& h) {
     bool any = false;
-    for (const auto& d : h.logs) {
-        for (std::string_view rest = d.names; !rest.empty();) {
-            const std::size_t end = rest.find('\n');
-            bool first = true;
-            out.put(any ? ",\n  {" : "\n  {");
-            put_member(out, "date", iso_view(iso_text(d.day)), first);
-            put_member(out, "name", log_text(rest.substr(0, end)), first);
-            out.put("}");
-            any = true;
-            rest.remove_prefix(end + 1);
-        }
-    }
+    for_each_new_user(h, [&](day_number day, std::string_view name) {
+        bool first = true;
+        start_element(out, !any);
+        out.put("{");
+        put_member(out, "date", iso_view(iso_text(day)), first);
+        put_member(out, "name", log_text(name), first);
+        out.put("}");
+        any = true;
+    });
 }
 
 } // namespace
@@ -157,21 +164,22 @@ void write_json(const history& h, const period_totals& p, const report_heading& 
     out.put("},\n\"days\": [");
     bool first_day = true;
     for_each_day(h, [&](day_number day, const day_figures* d) {
-        out.put(first_day ? "\n  " : ",\n  ");
+        start_element(out, first_day);
         first_day = false;
         put_day(out, day, d);
     });
     out.put("],\n\"totals\": {");
     put_figures(out, p);
     out.put("},\n\"months\": [");
-    put_spans(out, split_period(h, span_kind::month), 7);
+    put_spans(out, h, span_kind::month);
     out.put("],\n\"years\": [");
-    put_spans(out, split_period(h, span_kind::year), 4);
+    put_spans(out, h, span_kind::year);
     out.put("],\n\"weekdays\": [");
     const std::array<figure_sums, 7> weekdays = sum_weekdays(h);
     for (std::size_t w = 0; w < weekdays.size(); ++w) {
         bool first_member = true;
-        out.put(w == 0 ? "\n  {" : ",\n  {");
+        start_element(out, w == 0);
+        out.put("{");
         put_member(out, "weekday", weekday_name(static_cast<int>(w)), first_member);
         put_days(out, weekdays[w], first_member);
         out.put(", ");

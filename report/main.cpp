@@ -144,11 +144,7 @@ constexpr std::array<option, 14> options = {{
     {"--html", "", option_value::none, set_form<format::html>},
     {"--json", "", option_value::none, set_form<format::json>},
     {"--hours", "", option_value::none, set_form<format::hours>},
-    {"--names", "", option_value::none,
-     [](command& cmd, std::string_view) {
-         cmd.names = true;
-         return true;
-     }},
+    {"--names", "", option_value::none, set_flag<command, &command::names>},
     {"--output", "-o", option_value::needed, set_output},
     {"--board", "", option_value::needed,
      [](command& cmd, std::string_view value) {

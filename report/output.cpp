@@ -3,7 +3,6 @@
 #include "fill_in.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 namespace {
@@ -71,14 +70,6 @@ namespace {
 
 constexpr int most_decimals = 2;
 
-std::uint64_t unit_size(std::size_t unit) {
-    std::uint64_t size = 1;
-    for (std::size_t i = 0; i < unit; ++i) {
-        size *= kilo;
-    }
-    return size;
-}
-
 // Ten to the power of decimals.
 std::uint64_t scale_of(int decimals) {
     std::uint64_t scale = 1;
@@ -90,11 +81,19 @@ std::uint64_t scale_of(int decimals) {
 
 // Kilobytes in unit u as a whole number of its smallest decimal, rounded half up.
 std::uint64_t in_decimals(std::uint64_t kilobytes, kilobyte_unit u) {
-    const std::uint64_t size = unit_size(u.unit);
+    const std::uint64_t size = u.size();
     return (kilobytes * scale_of(u.decimals) * 2 + size) / (size * 2);
 }
 
 } // namespace
+
+std::uint64_t kilobyte_unit::size() const {
+    std::uint64_t size = 1;
+    for (std::size_t i = 0; i < unit; ++i) {
+        size *= kilo;
+    }
+    return size;
+}
 
 kilobyte_unit unit_of(std::span<const std::uint64_t> figures) {
     std::vector<std::uint64_t> sorted(figures.begin(), figures.end());
@@ -102,7 +101,7 @@ kilobyte_unit unit_of(std::span<const std::uint64_t> figures) {
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     kilobyte_unit u;
     const std::uint64_t largest = sorted.empty() ? 0 : sorted.back();
-    while (u.unit + 1 < kilobyte_units.size() && largest >= unit_size(u.unit + 1)) {
+    while (u.unit + 1 < kilobyte_units.size() && largest >= kilobyte_unit{u.unit + 1}.size()) {
         ++u.unit;
     }
     u.decimals = u.unit == 0 ? 0 : 1;

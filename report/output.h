@@ -51,6 +51,8 @@ struct kilobyte_unit {
     int decimals = 0;
     /// KB, MB or GB.
     std::string_view name() const { return kilobyte_units[unit].substr(1); }
+    /// The kilobytes in one of the unit: 1 for KB, 1,024 for MB, 1,048,576 for GB.
+    std::uint64_t size() const;
 };
 /// The unit for figures, kilobytes each, in any order.
 kilobyte_unit unit_of(std::span<const std::uint64_t> figures);

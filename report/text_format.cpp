@@ -201,10 +201,7 @@ constexpr std::array<column_index, 6> month_figures = {col_calls,   col_minutes,
 // Every figure of every day, then the totals and the average per day with a log.
 void write_days(const history& h, const period_totals& p, report_output& out) {
     const auto days = static_cast<std::size_t>(h.days.length());
-    figure_set<every_figure.size()> set{every_figure};
-    for (std::size_t i = 0; i < set.figures.size(); ++i) {
-        set.units[i] = day_unit(h, set.figures[i]);
-    }
+    const figure_set<every_figure.size()> set{every_figure, day_units(h, every_figure)};
     text_table t{"Date", {}, days + 2, {}};
     add_columns(t, set);
     t.make = [&](std::size_t r, text_row& row) {
@@ -236,10 +233,7 @@ void write_days(const history& h, const period_totals& p, report_output& out) {
 // days without a log and those whose log could not be read, as the totals count them.
 void write_months(const history& h, const period_totals& p, report_output& out) {
     const std::vector<span_figures> months = split_period(h, span_kind::month);
-    figure_set<month_figures.size()> set{month_figures};
-    for (std::size_t i = 0; i < set.figures.size(); ++i) {
-        set.units[i] = sums_unit(months, set.figures[i]);
-    }
+    const figure_set<month_figures.size()> set{month_figures, sums_units(months, month_figures)};
     text_table t{"Month", {{{"Days", "read"}, 0}}, months.size() + 1, {}};
     if (p.days_missing > 0) {
         t.columns.push_back({{"No", "log"}, 0});
@@ -267,10 +261,8 @@ void write_months(const history& h, const period_totals& p, report_output& out) 
 
 void write_weekdays(const history& h, report_output& out) {
     const std::array<figure_sums, 7> days = sum_weekdays(h);
-    figure_set<month_figures.size()> set{month_figures};
-    for (std::size_t i = 0; i < set.figures.size(); ++i) {
-        set.units[i] = sums_unit(days, set.figures[i], true);
-    }
+    const figure_set<month_figures.size()> set{month_figures,
+                                               sums_units(days, month_figures, true)};
     text_table t{"Per weekday", {{{"Days", "read"}, 0}}, days.size(), {}};
     add_columns(t, set);
     t.make = [&](std::size_t r, text_row& row) {
@@ -390,14 +382,10 @@ void write_speeds(const history& h, const period_totals& p, report_output& out) 
 void write_names(const history& h, report_output& out) {
     out.put("New users\n");
     bool any = false;
-    for (const auto& d : h.logs) {
-        for (std::string_view rest = d.names; !rest.empty();) {
-            std::size_t end = rest.find('\n');
-            out.put("  {}  {}\n", {iso_view(iso_text(d.day)), log_text(rest.substr(0, end))});
-            any = true;
-            rest.remove_prefix(end + 1);
-        }
-    }
+    for_each_new_user(h, [&](day_number day, std::string_view name) {
+        out.put("  {}  {}\n", {iso_view(iso_text(day)), log_text(name)});
+        any = true;
+    });
     if (!any) {
         out.put("  none\n");
     }
